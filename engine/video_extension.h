@@ -1,0 +1,67 @@
+// The video extension: eleven functions the game data declares, backed by
+// the platform decoder linked into the program (never a library loaded by
+// path). Playback state lives here; the engine's function table forwards to it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace plat {
+class VideoDecoder;
+}
+
+namespace eng {
+
+class VideoExtension {
+public:
+    // Called for every call that changes state, with the operation name and
+    // its arguments as text ("add", "\"/path/x.webm\" 1" or "... -1"; "play", "1").
+    // "end" with the handle is sent when a playing video runs past its last frame.
+    using TraceFn = std::function<void(const std::string& op, const std::string& args)>;
+
+    VideoExtension();
+    ~VideoExtension();
+
+    void setTrace(TraceFn fn) { trace_ = std::move(fn); }
+
+    // Advances the clock of every playing video by dt seconds. The engine
+    // calls it once per frame, before the frame's events: with the fixed
+    // frame time in headless runs, with the measured time in a window.
+    void advance(double dt);
+
+    // Handles are whole numbers from 1 up, never reused within a run.
+    // add gives -1 when the file does not open or does not decode.
+    double add(const std::string& path);
+    bool exists(double h) const;
+    void play(double h);    // starts, resumes when paused, restarts when stopped or ended
+    void pause(double h);   // only a playing video pauses
+    void stop(double h);
+    void remove(double h);  // video_delete
+    bool isPlaying(double h) const;
+    bool isPaused(double h) const;
+    double width(double h) const;   // 0 for a handle that does not exist
+    double height(double h) const;
+    // Writes the current frame as width*height RGBA pixels at dst when
+    // cap >= width*height*4; otherwise writes nothing and returns false.
+    bool grabFrame(double h, uint8_t* dst, size_t cap);
+
+    void releaseAll();
+    size_t openCount() const { return videos_.size(); }
+    // Why the last add gave -1 (names the file); empty after a successful add.
+    const std::string& lastError() const { return lastError_; }
+
+private:
+    struct Video;
+    Video* find(double h) const;
+    void sync(Video& v);
+    std::map<int, std::unique_ptr<Video>> videos_;
+    int nextHandle_ = 1;
+    TraceFn trace_;
+    std::string lastError_;
+};
+
+}  // namespace eng

@@ -1,0 +1,333 @@
+// The video decoder and the game's video functions, on small webm clips that
+// the system's ffmpeg command makes when the suite starts.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/video_extension.h"
+#include "platform/video.h"
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+bool sh(const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()) == 0; }
+
+std::string capture(const std::string& cmd) {
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[256];
+        while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+class VideoTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!sh("command -v ffmpeg")) {
+            skipWhy = "ffmpeg is not on PATH";
+            return;
+        }
+        char tmpl[] = "/tmp/video_test_XXXXXX";
+        if (!mkdtemp(tmpl)) {
+            skipWhy = "cannot make a temporary directory";
+            return;
+        }
+        dir = tmpl;
+        const std::string ff = "ffmpeg -nostdin -loglevel error -y ";
+        // testsrc draws a different picture every frame: 10 frames, 0.0 .. 0.9 s.
+        bool ok = sh(ff + "-f lavfi -i testsrc=size=64x48:rate=10 -t 1 -c:v libvpx -b:v 300k " + q("clip.webm"));
+        // A red 32x24 half second, then 64x48 blue on the left and white on the right, in one stream.
+        ok = ok && sh(ff + "-f lavfi -i color=c=red:size=32x24:rate=10 -t 0.5 -c:v libvpx " + q("small.webm"));
+        ok = ok && sh(ff + "-f lavfi -i color=c=blue:size=64x48:rate=10,drawbox=x=32:w=32:h=48:c=white:t=fill "
+                           "-t 0.5 -c:v libvpx " + q("large.webm"));
+        std::ofstream(dir / "parts.txt") << "file '" << file("small.webm") << "'\nfile '" << file("large.webm")
+                                         << "'\n";
+        ok = ok && sh(ff + "-f concat -safe 0 -i " + q("parts.txt") + " -c copy " + q("resize.webm"));
+        ok = ok && sh(ff + "-f lavfi -i sine=d=0.5 -c:a libvorbis " + q("sound.webm"));
+        std::ofstream(dir / "empty.webm");
+        std::ofstream garbage(dir / "garbage.webm", std::ios::binary);
+        std::mt19937 rng(1234);
+        for (int i = 0; i < 4096; ++i) garbage.put(char(rng() & 0xff));
+        if (!ok) skipWhy = "ffmpeg could not make the test clips";
+    }
+
+    static void TearDownTestSuite() {
+        if (!dir.empty()) fs::remove_all(dir);
+    }
+
+    void SetUp() override {
+        if (!skipWhy.empty()) GTEST_SKIP() << skipWhy;
+    }
+
+    static std::string file(const char* name) { return (dir / name).string(); }
+    static std::string q(const char* name) { return "'" + file(name) + "'"; }
+
+    // The clip's picture at time t, from a decoder of its own.
+    static Bytes clipAt(double t) {
+        std::string err;
+        auto d = plat::VideoDecoder::open(file("clip.webm"), err);
+        if (!d) return {};
+        d->advanceTo(t);
+        return Bytes(d->frame(), d->frame() + d->frameBytes());
+    }
+
+    static Bytes grab(eng::VideoExtension& ext, double h) {
+        Bytes b(size_t(ext.width(h) * ext.height(h) * 4));
+        if (!ext.grabFrame(h, b.data(), b.size())) return {};
+        return b;
+    }
+
+    static inline fs::path dir;
+    static inline std::string skipWhy;
+};
+
+TEST_F(VideoTest, OpensAtTheFirstFrameSizeAsOpaqueRgba) {
+    std::string err;
+    auto d = plat::VideoDecoder::open(file("clip.webm"), err);
+    ASSERT_TRUE(d) << err;
+    EXPECT_EQ(d->width(), 64);
+    EXPECT_EQ(d->height(), 48);
+    ASSERT_EQ(d->frameBytes(), 64u * 48u * 4u);
+    EXPECT_NEAR(d->duration(), 1.0, 0.05);
+    for (size_t i = 3; i < d->frameBytes(); i += 4) ASSERT_EQ(d->frame()[i], 255) << "alpha at byte " << i;
+}
+
+TEST_F(VideoTest, RefusesFilesThatAreNotVideosAndSaysWhy) {
+    struct Case {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"missing.webm", "cannot open video '"},
+        {"empty.webm", "cannot open video '"},
+        {"garbage.webm", "cannot open video '"},
+        {"sound.webm", "no video stream in '"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = file(c.name);
+        std::string err;
+        EXPECT_EQ(plat::VideoDecoder::open(path, err), nullptr);
+        EXPECT_EQ(err.rfind(c.reason + path + "'", 0), 0u) << err;
+
+        eng::VideoExtension ext;
+        std::vector<std::string> trace;
+        ext.setTrace([&](const std::string& op, const std::string& args) { trace.push_back(op + " " + args); });
+        EXPECT_EQ(ext.add(path), -1);
+        EXPECT_EQ(ext.lastError(), err);
+        EXPECT_FALSE(ext.exists(-1));
+        EXPECT_EQ(ext.openCount(), 0u);
+        EXPECT_EQ(trace, std::vector<std::string>{"add \"" + path + "\" -1"});
+    }
+}
+
+TEST_F(VideoTest, AdvanceShowsTheLastFrameDueAndReportsTheEnd) {
+    std::string err;
+    auto d = plat::VideoDecoder::open(file("clip.webm"), err);
+    ASSERT_TRUE(d) << err;
+    Bytes first(d->frame(), d->frame() + d->frameBytes());
+
+    EXPECT_TRUE(d->advanceTo(0.05));
+    EXPECT_EQ(Bytes(d->frame(), d->frame() + d->frameBytes()), first) << "frame 1 is not due before 0.1 s";
+    EXPECT_TRUE(d->advanceTo(0.1));
+    Bytes second(d->frame(), d->frame() + d->frameBytes());
+    EXPECT_NE(second, first);
+
+    EXPECT_TRUE(d->advanceTo(0.95)) << "the last frame shows until 1.0 s";
+    EXPECT_FALSE(d->advanceTo(1.0));
+    EXPECT_FALSE(d->advanceTo(5.0));
+
+    ASSERT_TRUE(d->rewind());
+    EXPECT_EQ(Bytes(d->frame(), d->frame() + d->frameBytes()), first);
+    EXPECT_TRUE(d->advanceTo(0.1));
+    EXPECT_EQ(Bytes(d->frame(), d->frame() + d->frameBytes()), second);
+}
+
+TEST_F(VideoTest, KeepsTheOpenSizeWhenTheStreamChangesSize) {
+    // The clip must truly hold frames of two sizes for this test to mean anything.
+    if (!sh("command -v ffprobe")) GTEST_SKIP() << "ffprobe is not on PATH";
+    std::string sizes = capture("ffprobe -v error -select_streams v -show_entries frame=width,height -of csv=p=0 " +
+                                q("resize.webm"));
+    std::set<std::string> seen;
+    for (size_t at = 0, nl; (nl = sizes.find('\n', at)) != std::string::npos; at = nl + 1)
+        seen.insert(sizes.substr(at, nl - at));
+    ASSERT_EQ(seen, (std::set<std::string>{"32,24", "64,48"}));
+
+    std::string err;
+    auto d = plat::VideoDecoder::open(file("resize.webm"), err);
+    ASSERT_TRUE(d) << err;
+    ASSERT_EQ(d->width(), 32);
+    ASSERT_EQ(d->height(), 24);
+    auto pixel = [&](int x, int y) { return d->frame() + (size_t(y) * 32 + x) * 4; };
+    EXPECT_GT(pixel(16, 12)[0], 200);  // red
+    EXPECT_LT(pixel(16, 12)[2], 60);
+
+    EXPECT_TRUE(d->advanceTo(0.7));
+    EXPECT_EQ(d->frameBytes(), 32u * 24u * 4u);
+    // The larger picture scaled down to the whole frame: blue left half, white right half.
+    for (auto [x, y] : {std::pair{0, 0}, {8, 12}, {12, 23}}) {
+        EXPECT_LT(pixel(x, y)[0], 60) << x << "," << y;
+        EXPECT_GT(pixel(x, y)[2], 200) << x << "," << y;
+    }
+    for (auto [x, y] : {std::pair{20, 0}, {24, 12}, {31, 23}})
+        for (int c = 0; c < 3; ++c) EXPECT_GT(pixel(x, y)[c], 200) << x << "," << y;
+    EXPECT_FALSE(d->advanceTo(1.0));
+    ASSERT_TRUE(d->rewind());
+    EXPECT_GT(pixel(16, 12)[0], 200);
+}
+
+TEST_F(VideoTest, PlaybackStatesFollowTheGameCalls) {
+    eng::VideoExtension ext;
+    std::vector<std::string> trace;
+    ext.setTrace([&](const std::string& op, const std::string& args) { trace.push_back(op + " " + args); });
+    const double h = ext.add(file("clip.webm"));
+    ASSERT_EQ(h, 1);
+    EXPECT_EQ(trace, std::vector<std::string>{"add \"" + file("clip.webm") + "\" 1"});
+
+    struct Step {
+        const char* op;
+        double dt;  // for "advance"
+        bool playing, paused;
+        double shows;  // the clip time whose picture a grab gives
+        const char* traced;
+    } steps[] = {
+        {"pause", 0, false, false, 0, ""},  // a stopped video does not pause
+        {"stop", 0, false, false, 0, ""},
+        {"advance", 0.5, false, false, 0, ""},  // nor does its clock run
+        {"play", 0, true, false, 0, "play 1"},
+        {"play", 0, true, false, 0, ""},
+        {"advance", 0.35, true, false, 0.3, ""},
+        {"pause", 0, false, true, 0.3, "pause 1"},
+        {"pause", 0, false, true, 0.3, ""},
+        {"advance", 5, false, true, 0.3, ""},
+        {"play", 0, true, false, 0.3, "play 1"},  // resumes where it was
+        {"advance", 0.3, true, false, 0.6, ""},
+        {"stop", 0, false, false, 0, "stop 1"},
+        {"play", 0, true, false, 0, "play 1"},  // from the start
+        {"advance", 0.8, true, false, 0.8, ""},
+        {"advance", 0.25, false, false, 0.9, "end 1"},  // past the last frame: ended, on its last picture
+        {"pause", 0, false, false, 0.9, ""},
+        {"advance", 1, false, false, 0.9, ""},
+        {"play", 0, true, false, 0, "play 1"},  // ended plays from the start
+        {"advance", 0.2, true, false, 0.2, ""},
+        {"stop", 0, false, false, 0, "stop 1"},
+        {"delete", 0, false, false, -1, "delete 1"},
+        {"play", 0, false, false, -1, ""},
+        {"delete", 0, false, false, -1, ""},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.op) + " " + std::to_string(s.dt));
+        trace.clear();
+        std::string op = s.op;
+        if (op == "play") ext.play(h);
+        if (op == "pause") ext.pause(h);
+        if (op == "stop") ext.stop(h);
+        if (op == "delete") ext.remove(h);
+        if (op == "advance") ext.advance(s.dt);
+        EXPECT_EQ(ext.isPlaying(h), s.playing);
+        EXPECT_EQ(ext.isPaused(h), s.paused);
+        if (s.shows >= 0) EXPECT_EQ(grab(ext, h), clipAt(s.shows));
+        else EXPECT_FALSE(ext.exists(h));
+        EXPECT_EQ(trace, s.traced[0] ? std::vector<std::string>{s.traced} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(VideoTest, HandlesAreWholeNumbersNeverReused) {
+    eng::VideoExtension ext;
+    EXPECT_EQ(ext.add(file("clip.webm")), 1);
+    EXPECT_EQ(ext.add(file("resize.webm")), 2);
+    ext.remove(1);
+    EXPECT_EQ(ext.add(file("clip.webm")), 3);
+    EXPECT_EQ(ext.openCount(), 2u);
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double h;
+        bool exists;
+    } cases[] = {{3, true},   {3.000004, true}, {2.999996, true}, {3.5, false}, {3.001, false},
+                 {1, false},  {0, false},       {-1, false},      {99, false},  {nan, false},
+                 {inf, false}, {-inf, false},   {1e300, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.h);
+        EXPECT_EQ(ext.exists(c.h), c.exists);
+        EXPECT_EQ(ext.width(c.h), c.exists ? 64 : 0);
+        EXPECT_EQ(ext.height(c.h), c.exists ? 48 : 0);
+        uint8_t buf[64 * 48 * 4];
+        EXPECT_EQ(ext.grabFrame(c.h, buf, sizeof buf), c.exists);
+    }
+    EXPECT_EQ(ext.width(2), 32);  // the size of its first frame
+
+    ext.releaseAll();
+    EXPECT_EQ(ext.openCount(), 0u);
+    EXPECT_FALSE(ext.exists(3));
+    EXPECT_EQ(ext.add(file("clip.webm")), 4);
+}
+
+TEST_F(VideoTest, GrabWritesNothingUnlessTheWholeFrameFits) {
+    eng::VideoExtension ext;
+    const double h = ext.add(file("clip.webm"));
+    const size_t need = 64 * 48 * 4;
+    Bytes buf(need + 16, 0xAB);
+
+    EXPECT_FALSE(ext.grabFrame(h, buf.data(), need - 1));
+    EXPECT_EQ(buf, Bytes(need + 16, 0xAB));
+
+    ASSERT_TRUE(ext.grabFrame(h, buf.data(), need));
+    EXPECT_EQ(Bytes(buf.begin(), buf.begin() + need), clipAt(0));
+    EXPECT_EQ(Bytes(buf.begin() + need, buf.end()), Bytes(16, 0xAB));
+}
+
+TEST_F(VideoTest, PlayingShowsEveryFrameInTurn) {
+    eng::VideoExtension ext;
+    const double h = ext.add(file("clip.webm"));
+    ext.play(h);
+    std::vector<Bytes> pictures{grab(ext, h)};
+    for (int tick = 0; tick < 57; ++tick) {  // 0.95 s at 60 frames a second
+        ext.advance(1.0 / 60);
+        Bytes b = grab(ext, h);
+        if (b != pictures.back()) pictures.push_back(std::move(b));
+    }
+    EXPECT_TRUE(ext.isPlaying(h));
+    ASSERT_EQ(pictures.size(), 10u);
+    EXPECT_EQ(std::set<Bytes>(pictures.begin(), pictures.end()).size(), 10u);
+    for (size_t i = 0; i < pictures.size(); ++i) EXPECT_EQ(pictures[i], clipAt(i / 10.0)) << "frame " << i;
+}
+
+TEST_F(VideoTest, RunsAreRepeatable) {
+    auto run = [] {
+        eng::VideoExtension ext;
+        const double a = ext.add(file("clip.webm"));
+        const double b = ext.add(file("resize.webm"));
+        ext.play(a);
+        ext.play(b);
+        Bytes all;
+        for (int tick = 0; tick < 90; ++tick) {
+            if (tick == 20) ext.pause(a);
+            if (tick == 30) ext.play(a);
+            if (tick == 45) ext.stop(b), ext.play(b);
+            ext.advance(1.0 / 60);
+            for (double h : {a, b}) {
+                Bytes f = grab(ext, h);
+                all.insert(all.end(), f.begin(), f.end());
+            }
+        }
+        return all;
+    };
+    Bytes first = run();
+    EXPECT_FALSE(first.empty());
+    EXPECT_TRUE(first == run());
+}
+
+}  // namespace
