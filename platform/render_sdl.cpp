@@ -1,0 +1,756 @@
+// SDL2 implementation of the drawing, window and input backend.
+//
+// Window mode draws with an accelerated renderer (software if none). Offscreen
+// mode needs no video subsystem: a software renderer draws into an RGBA target
+// texture that stands for the output, so the output can be resized without
+// losing the other textures. Both modes go through the same calls below, and
+// every destination rect is snapped to whole pixels first so that the software
+// and the accelerated renderers cover exactly the same pixels.
+#include "platform/render.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <unordered_map>
+
+namespace plat {
+
+namespace {
+
+constexpr const char* kDefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr size_t kTextCacheLimit = 512;
+
+// SDL2_image's init is not reference counted: the first renderer that finds
+// PNG support uninitialised initialises it, and the last one out shuts it down.
+int g_imgUsers = 0;
+bool g_imgOwned = false;
+
+void acquireImg() {
+    if (g_imgUsers++ == 0)
+        g_imgOwned = (IMG_Init(0) & IMG_INIT_PNG) == 0 && (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG);
+}
+
+void releaseImg() {
+    if (--g_imgUsers == 0 && g_imgOwned) {
+        IMG_Quit();
+        g_imgOwned = false;
+    }
+}
+
+// Engine key numbers; 0 for keys the engine does not use.
+int keyNumber(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
+    if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
+    switch (k) {
+    case SDLK_SPACE: return 32;
+    case SDLK_ESCAPE: return 27;
+    case SDLK_RETURN: return 13;
+    case SDLK_KP_PLUS: return 107;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS: return 109;
+    case SDLK_LEFT: return 37;
+    case SDLK_UP: return 38;
+    case SDLK_RIGHT: return 39;
+    case SDLK_DOWN: return 40;
+    default: return 0;
+    }
+}
+
+int buttonNumber(Uint8 b) {
+    switch (b) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 3;
+    default: return 0;
+    }
+}
+
+// Snaps a rect to the pixels whose centres it covers.
+SDL_FRect snap(const RectF& r) {
+    float x0 = std::floor(r.x + 0.5f), y0 = std::floor(r.y + 0.5f);
+    float x1 = std::floor(r.x + r.w + 0.5f), y1 = std::floor(r.y + r.h + 0.5f);
+    return SDL_FRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+bool checkImage(const Image& img, const char* what, std::string& err) {
+    if (img.w <= 0 || img.h <= 0) {
+        err = std::string(what) + ": image size " + std::to_string(img.w) + "x" +
+              std::to_string(img.h) + " is empty";
+        return false;
+    }
+    if (img.rgba.size() != size_t(img.w) * size_t(img.h) * 4) {
+        err = std::string(what) + ": " + std::to_string(img.w) + "x" + std::to_string(img.h) +
+              " image has " + std::to_string(img.rgba.size()) + " bytes, expected " +
+              std::to_string(size_t(img.w) * size_t(img.h) * 4);
+        return false;
+    }
+    return true;
+}
+
+// A surface that borrows the image's pixels.
+SDL_Surface* wrapImage(const Image& img) {
+    return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(img.rgba.data()), img.w, img.h,
+                                              32, img.w * 4, SDL_PIXELFORMAT_RGBA32);
+}
+
+// Decodes PNG bytes into an RGBA32 surface, or null with err set.
+SDL_Surface* loadPngSurface(const void* data, size_t len, const char* what, std::string& err) {
+    if (!data || len == 0 || len > size_t(INT32_MAX)) {
+        err = std::string(what) + ": no PNG data (" + std::to_string(len) + " bytes)";
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(data, int(len));
+    if (!rw || !IMG_isPNG(rw)) {
+        if (rw) SDL_RWclose(rw);
+        err = std::string(what) + ": data is not a PNG image (" + std::to_string(len) + " bytes)";
+        return nullptr;
+    }
+    SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, "PNG");
+    if (!loaded) {
+        err = std::string(what) + ": PNG does not decode (" + std::to_string(len) +
+              " bytes): " + IMG_GetError();
+        return nullptr;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) err = std::string(what) + ": PNG pixel conversion failed: " + SDL_GetError();
+    return rgba;
+}
+
+// An SDL_RWops writing into a growing byte vector.
+struct VecWriter {
+    std::vector<uint8_t>* out;
+    size_t pos = 0;
+};
+
+Sint64 vecSize(SDL_RWops* rw) {
+    return Sint64(static_cast<VecWriter*>(rw->hidden.unknown.data1)->out->size());
+}
+
+Sint64 vecSeek(SDL_RWops* rw, Sint64 off, int whence) {
+    auto* w = static_cast<VecWriter*>(rw->hidden.unknown.data1);
+    Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? Sint64(w->pos)
+                                                                    : Sint64(w->out->size());
+    if (base + off < 0) return SDL_SetError("seek before start");
+    w->pos = size_t(base + off);
+    return Sint64(w->pos);
+}
+
+size_t vecRead(SDL_RWops* rw, void* ptr, size_t size, size_t n) {
+    auto* w = static_cast<VecWriter*>(rw->hidden.unknown.data1);
+    if (size == 0 || w->pos >= w->out->size()) return 0;
+    size_t count = std::min(n, (w->out->size() - w->pos) / size);
+    std::memcpy(ptr, w->out->data() + w->pos, count * size);
+    w->pos += count * size;
+    return count;
+}
+
+size_t vecWrite(SDL_RWops* rw, const void* ptr, size_t size, size_t n) {
+    auto* w = static_cast<VecWriter*>(rw->hidden.unknown.data1);
+    size_t bytes = size * n;
+    if (w->out->size() < w->pos + bytes) w->out->resize(w->pos + bytes);
+    std::memcpy(w->out->data() + w->pos, ptr, bytes);
+    w->pos += bytes;
+    return n;
+}
+
+int vecClose(SDL_RWops* rw) {
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    struct Tex {
+        SDL_Texture* tex = nullptr;
+        int w = 0, h = 0;
+        bool target = false;
+    };
+    struct CachedText {
+        SDL_Texture* tex = nullptr;
+        int w = 0, h = 0;
+        uint64_t lastFrame = 0;
+    };
+
+    Mode mode = Mode::Offscreen;
+    SDL_Window* window = nullptr;
+    SDL_Surface* surface = nullptr;  // offscreen: what the software renderer is bound to
+    SDL_Renderer* ren = nullptr;
+    SDL_Texture* output = nullptr;   // offscreen: the output picture
+    int outW = 0, outH = 0;          // offscreen output size
+
+    std::unordered_map<TextureId, Tex> textures;
+    TextureId nextTexture = 1;
+    TextureId current = -1;
+    bool targetsLostPending = false;
+
+    std::unordered_map<FontId, TTF_Font*> fonts;
+    std::unordered_map<int, FontId> defaultFonts;  // size -> font (-1: failed)
+    FontId nextFont = 1;
+    bool fontErrorReported = false;
+
+    // Rendered text lines in white, tinted at draw time; keyed by font and text.
+    std::unordered_map<std::string, CachedText> textCache;
+    uint64_t frame = 0;
+
+    bool ownVideo = false, ownTtf = false, ownImg = false;
+
+    ~Impl() {
+        clearTextCache();
+        for (auto& [id, t] : textures) SDL_DestroyTexture(t.tex);
+        textures.clear();
+        if (output) SDL_DestroyTexture(output);
+        for (auto& [id, f] : fonts) TTF_CloseFont(f);
+        fonts.clear();
+        if (ren) SDL_DestroyRenderer(ren);
+        if (surface) SDL_FreeSurface(surface);
+        if (window) SDL_DestroyWindow(window);
+        if (ownTtf) TTF_Quit();
+        if (ownImg) releaseImg();
+        if (ownVideo) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+        }
+    }
+
+    void clearTextCache() {
+        for (auto& [k, c] : textCache) SDL_DestroyTexture(c.tex);
+        textCache.clear();
+    }
+
+    // Makes the current draw target SDL's render target.
+    void bindCurrent() {
+        SDL_Texture* t = output;  // null in window mode: the window
+        if (current != -1) {
+            auto it = textures.find(current);
+            if (it != textures.end()) t = it->second.tex;
+        }
+        SDL_SetRenderTarget(ren, t);
+    }
+
+    void dropTargets() {
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (it->second.target) {
+                SDL_DestroyTexture(it->second.tex);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (current != -1 && !textures.count(current)) current = -1;
+        bindCurrent();
+    }
+
+    TextureId add(SDL_Texture* tex, int w, int h, bool target) {
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        TextureId id = nextTexture++;
+        textures[id] = Tex{tex, w, h, target};
+        return id;
+    }
+
+    TextureId fromSurface(SDL_Surface* rgba, const char* what, std::string& err) {
+        SDL_Texture* tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                             rgba->w, rgba->h);
+        if (!tex || SDL_UpdateTexture(tex, nullptr, rgba->pixels, rgba->pitch) != 0) {
+            err = std::string(what) + ": cannot create " + std::to_string(rgba->w) + "x" +
+                  std::to_string(rgba->h) + " texture: " + SDL_GetError();
+            if (tex) SDL_DestroyTexture(tex);
+            return -1;
+        }
+        return add(tex, rgba->w, rgba->h, false);
+    }
+
+    TTF_Font* font(FontId f) const {
+        auto it = fonts.find(f);
+        return it == fonts.end() ? nullptr : it->second;
+    }
+
+    const CachedText* textLine(FontId f, TTF_Font* font, const std::string& line) {
+        std::string key = std::to_string(f);
+        key += '\n';
+        key += line;
+        auto it = textCache.find(key);
+        if (it != textCache.end()) {
+            it->second.lastFrame = frame;
+            return &it->second;
+        }
+        if (textCache.size() >= kTextCacheLimit) clearTextCache();
+        SDL_Surface* s = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+        if (!s) return nullptr;
+        SDL_Texture* tex = SDL_CreateTextureFromSurface(ren, s);
+        CachedText c{tex, s->w, s->h, frame};
+        SDL_FreeSurface(s);
+        if (!tex) return nullptr;
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        return &(textCache[key] = c);
+    }
+};
+
+namespace {
+
+std::vector<std::string> splitLines(const std::string& s) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        size_t nl = s.find('\n', start);
+        lines.push_back(s.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+        if (nl == std::string::npos) return lines;
+        start = nl + 1;
+    }
+}
+
+}  // namespace
+
+Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Renderer::~Renderer() = default;
+
+std::unique_ptr<Renderer> Renderer::create(Mode mode, const std::string& title, int w, int h,
+                                           std::string& err) {
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) {
+        err = "renderer: output size " + std::to_string(w) + "x" + std::to_string(h) +
+              " is out of range (1..16384)";
+        return nullptr;
+    }
+    auto impl = std::make_unique<Impl>();
+    Impl& m = *impl;
+    m.mode = mode;
+    if (mode == Mode::Window) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            err = std::string("renderer: SDL video does not start: ") + SDL_GetError();
+            return nullptr;
+        }
+        m.ownVideo = true;
+        m.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    w, h, SDL_WINDOW_RESIZABLE);
+        if (!m.window) {
+            err = std::string("renderer: cannot open a window: ") + SDL_GetError();
+            return nullptr;
+        }
+        m.ren = SDL_CreateRenderer(m.window, -1,
+                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (!m.ren)
+            m.ren = SDL_CreateRenderer(m.window, -1,
+                                       SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        if (!m.ren) {
+            err = std::string("renderer: no renderer for the window: ") + SDL_GetError();
+            return nullptr;
+        }
+    } else {
+        m.surface = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+        m.ren = m.surface ? SDL_CreateSoftwareRenderer(m.surface) : nullptr;
+        m.output = m.ren ? SDL_CreateTexture(m.ren, SDL_PIXELFORMAT_RGBA32,
+                                             SDL_TEXTUREACCESS_TARGET, w, h)
+                         : nullptr;
+        if (!m.output) {
+            err = "renderer: cannot create a " + std::to_string(w) + "x" + std::to_string(h) +
+                  " offscreen output: " + SDL_GetError();
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(m.output, SDL_BLENDMODE_BLEND);
+        m.outW = w;
+        m.outH = h;
+    }
+    SDL_SetRenderDrawBlendMode(m.ren, SDL_BLENDMODE_BLEND);
+    m.bindCurrent();
+    if (TTF_Init() == 0)
+        m.ownTtf = true;
+    else
+        std::fprintf(stderr, "renderer: text is unavailable, SDL_ttf does not start: %s\n",
+                     TTF_GetError());
+    acquireImg();
+    m.ownImg = true;
+    auto r = std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+    r->clear(Color{0, 0, 0, 255});
+    return r;
+}
+
+Renderer::Mode Renderer::mode() const { return impl_->mode; }
+
+int Renderer::outputWidth() const {
+    if (impl_->mode == Mode::Offscreen) return impl_->outW;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(impl_->ren, &w, &h);
+    return w;
+}
+
+int Renderer::outputHeight() const {
+    if (impl_->mode == Mode::Offscreen) return impl_->outH;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(impl_->ren, &w, &h);
+    return h;
+}
+
+void Renderer::setOutputSize(int w, int h) {
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return;
+    Impl& m = *impl_;
+    if (m.mode == Mode::Window) {
+        SDL_SetWindowSize(m.window, w, h);
+        return;
+    }
+    if (w == m.outW && h == m.outH) return;
+    SDL_Texture* out =
+        SDL_CreateTexture(m.ren, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!out) {
+        std::fprintf(stderr, "renderer: cannot resize the offscreen output to %dx%d: %s\n", w, h,
+                     SDL_GetError());
+        return;
+    }
+    SDL_SetTextureBlendMode(out, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(m.ren, nullptr);
+    SDL_DestroyTexture(m.output);
+    m.output = out;
+    m.outW = w;
+    m.outH = h;
+    TextureId keep = m.current;
+    m.current = -1;
+    m.bindCurrent();
+    clear(Color{0, 0, 0, 255});
+    m.current = keep;
+    m.bindCurrent();
+}
+
+TextureId Renderer::createTextureFromPng(const void* data, size_t len, int& w, int& h,
+                                         std::string& err) {
+    SDL_Surface* s = loadPngSurface(data, len, "createTextureFromPng", err);
+    if (!s) return -1;
+    TextureId id = impl_->fromSurface(s, "createTextureFromPng", err);
+    if (id != -1) {
+        w = s->w;
+        h = s->h;
+    }
+    SDL_FreeSurface(s);
+    return id;
+}
+
+TextureId Renderer::createTextureFromImage(const Image& img, std::string& err) {
+    if (!checkImage(img, "createTextureFromImage", err)) return -1;
+    SDL_Surface* s = wrapImage(img);
+    if (!s) {
+        err = std::string("createTextureFromImage: ") + SDL_GetError();
+        return -1;
+    }
+    TextureId id = impl_->fromSurface(s, "createTextureFromImage", err);
+    SDL_FreeSurface(s);
+    return id;
+}
+
+TextureId Renderer::createTarget(int w, int h) {
+    if (w <= 0 || h <= 0) return -1;
+    SDL_Texture* tex =
+        SDL_CreateTexture(impl_->ren, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!tex) return -1;
+    return impl_->add(tex, w, h, true);
+}
+
+void Renderer::destroyTexture(TextureId t) {
+    Impl& m = *impl_;
+    auto it = m.textures.find(t);
+    if (it == m.textures.end()) return;
+    if (m.current == t) {
+        m.current = -1;
+        m.bindCurrent();
+    }
+    SDL_DestroyTexture(it->second.tex);
+    m.textures.erase(it);
+}
+
+bool Renderer::textureValid(TextureId t) const { return impl_->textures.count(t) != 0; }
+
+bool Renderer::textureSize(TextureId t, int& w, int& h) const {
+    auto it = impl_->textures.find(t);
+    if (it == impl_->textures.end()) return false;
+    w = it->second.w;
+    h = it->second.h;
+    return true;
+}
+
+bool Renderer::updateTexture(TextureId t, const void* rgba, int pitch) {
+    Impl& m = *impl_;
+    auto it = m.textures.find(t);
+    if (it == m.textures.end() || !rgba) return false;
+    const Impl::Tex& tx = it->second;
+    if (pitch <= 0) pitch = tx.w * 4;
+    if (SDL_UpdateTexture(tx.tex, nullptr, rgba, pitch) == 0) return true;
+    if (!tx.target) return false;
+    // Some renderers cannot upload into a render target: upload to a
+    // streaming texture and copy it over unblended.
+    SDL_Texture* tmp = SDL_CreateTexture(m.ren, SDL_PIXELFORMAT_RGBA32,
+                                         SDL_TEXTUREACCESS_STREAMING, tx.w, tx.h);
+    if (!tmp) return false;
+    bool ok = SDL_UpdateTexture(tmp, nullptr, rgba, pitch) == 0 &&
+              SDL_SetTextureBlendMode(tmp, SDL_BLENDMODE_NONE) == 0 &&
+              SDL_SetRenderTarget(m.ren, tx.tex) == 0 &&
+              SDL_RenderCopy(m.ren, tmp, nullptr, nullptr) == 0;
+    m.bindCurrent();
+    SDL_DestroyTexture(tmp);
+    return ok;
+}
+
+void Renderer::loseTargets() {
+    impl_->dropTargets();
+    impl_->targetsLostPending = true;
+}
+
+void Renderer::setTarget(TextureId t) {
+    Impl& m = *impl_;
+    auto it = m.textures.find(t);
+    m.current = (it != m.textures.end() && it->second.target) ? t : -1;
+    m.bindCurrent();
+}
+
+TextureId Renderer::target() const { return impl_->current; }
+
+void Renderer::clear(Color c) {
+    SDL_Renderer* ren = impl_->ren;
+    SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(ren, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(ren);
+    SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_BLEND);
+}
+
+void Renderer::fillRect(const RectF& r, Color c) {
+    SDL_FRect d = snap(r);
+    if (d.w <= 0 || d.h <= 0 || c.a == 0) return;
+    SDL_SetRenderDrawColor(impl_->ren, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(impl_->ren, &d);
+}
+
+void Renderer::drawTexture(TextureId t, const RectI& src, const RectF& dst, float alpha,
+                           Color tint) {
+    Impl& m = *impl_;
+    auto it = m.textures.find(t);
+    if (it == m.textures.end() || t == m.current) return;
+    SDL_FRect d = snap(dst);
+    float a = std::clamp(alpha, 0.0f, 1.0f) * float(tint.a);
+    if (d.w <= 0 || d.h <= 0 || a < 0.5f) return;
+    SDL_Texture* tex = it->second.tex;
+    SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(tex, Uint8(a + 0.5f));
+    SDL_Rect s{src.x, src.y, src.w, src.h};
+    SDL_RenderCopyF(m.ren, tex, (src.w > 0 && src.h > 0) ? &s : nullptr, &d);
+}
+
+FontId Renderer::loadFont(const std::string& path, int size, std::string& err) {
+    Impl& m = *impl_;
+    if (!m.ownTtf) {
+        err = "loadFont " + path + ": text is unavailable (SDL_ttf did not start)";
+        return -1;
+    }
+    if (size <= 0 || size > 1000) {
+        err = "loadFont " + path + ": font size " + std::to_string(size) + " is out of range";
+        return -1;
+    }
+    TTF_Font* f = TTF_OpenFont(path.c_str(), size);
+    if (!f) {
+        err = "loadFont " + path + ": " + TTF_GetError();
+        return -1;
+    }
+    FontId id = m.nextFont++;
+    m.fonts[id] = f;
+    return id;
+}
+
+FontId Renderer::defaultFont(int size) {
+    Impl& m = *impl_;
+    auto it = m.defaultFonts.find(size);
+    if (it != m.defaultFonts.end()) return it->second;
+    std::string err;
+    FontId f = loadFont(kDefaultFontPath, size, err);
+    if (f == -1 && !m.fontErrorReported) {
+        std::fprintf(stderr, "renderer: default font unavailable, text will not be drawn: %s\n",
+                     err.c_str());
+        m.fontErrorReported = true;
+    }
+    m.defaultFonts[size] = f;
+    return f;
+}
+
+int Renderer::textWidth(FontId f, const std::string& utf8) {
+    TTF_Font* font = impl_->font(f);
+    if (!font) return 0;
+    int widest = 0;
+    for (const std::string& line : splitLines(utf8)) {
+        int w = 0, h = 0;
+        if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0)
+            widest = std::max(widest, w);
+    }
+    return widest;
+}
+
+int Renderer::textHeight(FontId f, const std::string& utf8) {
+    TTF_Font* font = impl_->font(f);
+    if (!font || utf8.empty()) return 0;
+    int lines = 1 + int(std::count(utf8.begin(), utf8.end(), '\n'));
+    return lines * TTF_FontLineSkip(font);
+}
+
+void Renderer::drawText(FontId f, const std::string& utf8, float x, float y, HAlign ha,
+                        VAlign va, Color c) {
+    Impl& m = *impl_;
+    TTF_Font* font = m.font(f);
+    if (!font || utf8.empty() || c.a == 0) return;
+    std::vector<std::string> lines = splitLines(utf8);
+    int skip = TTF_FontLineSkip(font);
+    float top = y;
+    if (va == VAlign::Middle) top -= float(lines.size() * skip) / 2;
+    if (va == VAlign::Bottom) top -= float(lines.size() * skip);
+    top = std::floor(top + 0.5f);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].empty()) continue;
+        const Impl::CachedText* t = m.textLine(f, font, lines[i]);
+        if (!t) continue;
+        float left = x;
+        if (ha == HAlign::Center) left -= float(t->w) / 2;
+        if (ha == HAlign::Right) left -= float(t->w);
+        SDL_FRect d{std::floor(left + 0.5f), top + float(i * skip), float(t->w), float(t->h)};
+        SDL_SetTextureColorMod(t->tex, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(t->tex, c.a);
+        SDL_RenderCopyF(m.ren, t->tex, nullptr, &d);
+    }
+}
+
+void Renderer::present() {
+    Impl& m = *impl_;
+    ++m.frame;
+    // Forget text lines nobody drew in the last frame.
+    for (auto it = m.textCache.begin(); it != m.textCache.end();) {
+        if (it->second.lastFrame + 1 < m.frame) {
+            SDL_DestroyTexture(it->second.tex);
+            it = m.textCache.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (m.mode == Mode::Window) {
+        SDL_SetRenderTarget(m.ren, nullptr);
+        SDL_RenderPresent(m.ren);
+        m.bindCurrent();
+    }
+}
+
+bool Renderer::readPixels(Image& out) {
+    Impl& m = *impl_;
+    int w = outputWidth(), h = outputHeight();
+    if (w <= 0 || h <= 0) return false;
+    out.w = w;
+    out.h = h;
+    out.rgba.assign(size_t(w) * size_t(h) * 4, 0);
+    SDL_SetRenderTarget(m.ren, m.output);
+    bool ok = SDL_RenderReadPixels(m.ren, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(),
+                                   w * 4) == 0;
+    m.bindCurrent();
+    return ok;
+}
+
+void Renderer::pollEvents(std::vector<InputEvent>& out) {
+    Impl& m = *impl_;
+    bool lost = m.targetsLostPending;
+    m.targetsLostPending = false;
+    if (m.mode == Mode::Window) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            InputEvent ev;
+            switch (e.type) {
+            case SDL_QUIT:
+                ev.kind = InputEvent::Quit;
+                out.push_back(ev);
+                break;
+            case SDL_MOUSEMOTION:
+                ev.kind = InputEvent::MouseMove;
+                ev.x = float(e.motion.x);
+                ev.y = float(e.motion.y);
+                out.push_back(ev);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                ev.button = buttonNumber(e.button.button);
+                if (ev.button == 0) break;
+                ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::ButtonDown
+                                                        : InputEvent::ButtonUp;
+                ev.x = float(e.button.x);
+                ev.y = float(e.button.y);
+                out.push_back(ev);
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                ev.key = keyNumber(e.key.keysym.sym);
+                if (ev.key == 0) break;
+                ev.kind = e.type == SDL_KEYDOWN ? InputEvent::KeyDown : InputEvent::KeyUp;
+                ev.repeat = e.type == SDL_KEYDOWN && e.key.repeat != 0;
+                out.push_back(ev);
+                break;
+            case SDL_RENDER_DEVICE_RESET:
+                m.clearTextCache();
+                [[fallthrough]];
+            case SDL_RENDER_TARGETS_RESET:
+                m.dropTargets();
+                lost = true;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    if (lost) {
+        InputEvent ev;
+        ev.kind = InputEvent::TargetsLost;
+        out.push_back(ev);
+    }
+}
+
+bool encodePng(const Image& img, std::vector<uint8_t>& out, std::string& err) {
+    if (!checkImage(img, "encodePng", err)) return false;
+    SDL_Surface* s = wrapImage(img);
+    SDL_RWops* rw = s ? SDL_AllocRW() : nullptr;
+    if (!rw) {
+        if (s) SDL_FreeSurface(s);
+        err = std::string("encodePng: ") + SDL_GetError();
+        return false;
+    }
+    out.clear();
+    VecWriter writer{&out};
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->size = vecSize;
+    rw->seek = vecSeek;
+    rw->read = vecRead;
+    rw->write = vecWrite;
+    rw->close = vecClose;
+    rw->hidden.unknown.data1 = &writer;
+    bool ok = IMG_SavePNG_RW(s, rw, 1) == 0;
+    SDL_FreeSurface(s);
+    if (!ok) {
+        err = std::string("encodePng: ") + IMG_GetError();
+        out.clear();
+    }
+    return ok;
+}
+
+bool savePng(const Image& img, const std::string& path, std::string& err) {
+    if (!checkImage(img, ("savePng " + path).c_str(), err)) return false;
+    SDL_Surface* s = wrapImage(img);
+    bool ok = s && IMG_SavePNG(s, path.c_str()) == 0;
+    if (!ok) err = "savePng " + path + ": " + IMG_GetError();
+    if (s) SDL_FreeSurface(s);
+    return ok;
+}
+
+bool decodePng(const void* data, size_t len, Image& out, std::string& err) {
+    SDL_Surface* s = loadPngSurface(data, len, "decodePng", err);
+    if (!s) return false;
+    out.w = s->w;
+    out.h = s->h;
+    out.rgba.resize(size_t(s->w) * size_t(s->h) * 4);
+    for (int y = 0; y < s->h; ++y)
+        std::memcpy(out.rgba.data() + size_t(y) * s->w * 4,
+                    static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch, size_t(s->w) * 4);
+    SDL_FreeSurface(s);
+    return true;
+}
+
+}  // namespace plat

@@ -1,0 +1,452 @@
+// Drawing backend, offscreen only: these run without a display.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <set>
+
+#include "platform/render.h"
+#include "tools/placeholder_art.h"
+
+namespace {
+
+using plat::Color;
+using plat::Image;
+using plat::RectF;
+using plat::RectI;
+using plat::Renderer;
+
+const Color kWhite{255, 255, 255, 255};
+
+Image solid(int w, int h, Color c) {
+    Image img{w, h, {}};
+    for (int i = 0; i < w * h; ++i) img.rgba.insert(img.rgba.end(), {c.r, c.g, c.b, c.a});
+    return img;
+}
+
+Color pixel(const Image& img, int x, int y) {
+    const uint8_t* p = &img.rgba[(size_t(y) * img.w + x) * 4];
+    return Color{p[0], p[1], p[2], p[3]};
+}
+
+bool same(Color a, Color b, int tol = 0) {
+    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol &&
+           std::abs(a.b - b.b) <= tol && std::abs(a.a - b.a) <= tol;
+}
+
+// Bounding box of the pixels that differ from the background colour.
+RectI changedBox(const Image& img, Color bg) {
+    int x0 = img.w, y0 = img.h, x1 = -1, y1 = -1;
+    for (int y = 0; y < img.h; ++y)
+        for (int x = 0; x < img.w; ++x)
+            if (!same(pixel(img, x, y), bg)) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y);
+                x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    return x1 < 0 ? RectI{} : RectI{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+}  // namespace
+
+namespace plat {
+// Readable rects and colours in failure messages.
+std::ostream& operator<<(std::ostream& o, const RectF& r) {
+    return o << "(" << r.x << "," << r.y << " " << r.w << "x" << r.h << ")";
+}
+std::ostream& operator<<(std::ostream& o, const RectI& r) {
+    return o << "(" << r.x << "," << r.y << " " << r.w << "x" << r.h << ")";
+}
+void PrintTo(const Color& c, std::ostream* o) {
+    *o << "rgba(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a) << ")";
+}
+}  // namespace plat
+
+namespace {
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        r = Renderer::create(Renderer::Mode::Offscreen, "test", 64, 48, err);
+        ASSERT_TRUE(r) << err;
+    }
+    Image read() {
+        Image img;
+        EXPECT_TRUE(r->readPixels(img));
+        return img;
+    }
+    std::unique_ptr<Renderer> r;
+    std::string err;
+};
+
+TEST_F(RenderTest, OutputStartsOpaqueBlackAndResizesKeepingTextures) {
+    Image img = read();
+    ASSERT_EQ(img.w, 64);
+    ASSERT_EQ(img.h, 48);
+    EXPECT_TRUE(same(pixel(img, 10, 10), Color{0, 0, 0, 255}));
+
+    plat::TextureId t = r->createTextureFromImage(solid(2, 2, Color{255, 0, 0, 255}), err);
+    ASSERT_NE(t, -1) << err;
+    r->setOutputSize(20, 10);
+    EXPECT_EQ(r->outputWidth(), 20);
+    EXPECT_EQ(r->outputHeight(), 10);
+    ASSERT_TRUE(r->textureValid(t));
+    r->drawTexture(t, {}, RectF{0, 0, 20, 10}, 1, kWhite);
+    img = read();
+    ASSERT_EQ(img.w, 20);
+    ASSERT_EQ(img.h, 10);
+    EXPECT_TRUE(same(pixel(img, 19, 9), Color{255, 0, 0, 255}));
+}
+
+struct PlaceCase {
+    RectF dst;
+    RectI expected;
+    friend void PrintTo(const PlaceCase& c, std::ostream* o) { *o << c.dst << " -> " << c.expected; }
+};
+
+class TexturePlacement : public RenderTest, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(TexturePlacement, FloatRectEdgesRoundToNearestPixel) {
+    plat::TextureId t = r->createTextureFromImage(solid(4, 4, Color{255, 0, 0, 255}), err);
+    ASSERT_NE(t, -1) << err;
+    r->clear(Color{0, 0, 0, 255});
+    r->drawTexture(t, {}, GetParam().dst, 1, kWhite);
+    RectI box = changedBox(read(), Color{0, 0, 0, 255});
+    RectI e = GetParam().expected;
+    EXPECT_TRUE(box.x == e.x && box.y == e.y && box.w == e.w && box.h == e.h)
+        << "drawn at " << box << ", expected " << e;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rects, TexturePlacement,
+                         ::testing::Values(PlaceCase{{10, 20, 4, 4}, {10, 20, 4, 4}},
+                                           PlaceCase{{10, 20, 30, 7}, {10, 20, 30, 7}},
+                                           PlaceCase{{10.4f, 5.6f, 8.2f, 3.9f}, {10, 6, 9, 4}},
+                                           PlaceCase{{2.6f, 3.5f, 2.0f, 2.0f}, {3, 4, 2, 2}},
+                                           PlaceCase{{-2.0f, -3.0f, 6.0f, 6.0f}, {0, 0, 4, 3}},
+                                           PlaceCase{{60.0f, 40.0f, 10.0f, 10.0f},
+                                                     {60, 40, 4, 8}}));
+
+TEST_F(RenderTest, SourceRectPicksPartOfTexture) {
+    // Left half red, right half blue.
+    Image img = solid(4, 2, Color{255, 0, 0, 255});
+    for (int y = 0; y < 2; ++y)
+        for (int x = 2; x < 4; ++x) {
+            uint8_t* p = &img.rgba[(y * 4 + x) * 4];
+            p[0] = 0, p[2] = 255;
+        }
+    plat::TextureId t = r->createTextureFromImage(img, err);
+    ASSERT_NE(t, -1) << err;
+    r->drawTexture(t, RectI{2, 0, 2, 2}, RectF{0, 0, 8, 8}, 1, kWhite);
+    Image out = read();
+    EXPECT_TRUE(same(pixel(out, 0, 0), Color{0, 0, 255, 255}));
+    EXPECT_TRUE(same(pixel(out, 7, 7), Color{0, 0, 255, 255}));
+}
+
+struct BlendCase {
+    Color bg, fill, expected;
+    friend void PrintTo(const BlendCase& c, std::ostream* o) {
+        *o << ::testing::PrintToString(c.fill) << " over " << ::testing::PrintToString(c.bg);
+    }
+};
+
+class FillBlend : public RenderTest, public ::testing::WithParamInterface<BlendCase> {};
+
+TEST_P(FillBlend, FillRectBlendsOverTarget) {
+    const BlendCase& c = GetParam();
+    r->clear(c.bg);
+    r->fillRect(RectF{4, 4, 10, 10}, c.fill);
+    Image img = read();
+    EXPECT_TRUE(same(pixel(img, 8, 8), c.expected, 1));
+    EXPECT_TRUE(same(pixel(img, 20, 20), c.bg));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Colours, FillBlend,
+    ::testing::Values(BlendCase{{0, 0, 255, 255}, {255, 0, 0, 128}, {128, 0, 127, 255}},
+                      BlendCase{{0, 0, 0, 255}, {200, 100, 50, 255}, {200, 100, 50, 255}},
+                      BlendCase{{10, 20, 30, 255}, {255, 255, 255, 0}, {10, 20, 30, 255}},
+                      BlendCase{{0, 0, 0, 0}, {255, 0, 0, 128}, {128, 0, 0, 128}}));
+
+TEST_F(RenderTest, DrawingWithOpacityAndTint) {
+    plat::TextureId t = r->createTextureFromImage(solid(1, 1, kWhite), err);
+    ASSERT_NE(t, -1) << err;
+    r->clear(Color{0, 0, 0, 255});
+    r->drawTexture(t, {}, RectF{0, 0, 8, 8}, 1, Color{255, 0, 0, 255});
+    r->drawTexture(t, {}, RectF{8, 0, 8, 8}, 0.5f, kWhite);
+    Image img = read();
+    EXPECT_TRUE(same(pixel(img, 2, 2), Color{255, 0, 0, 255}));
+    EXPECT_TRUE(same(pixel(img, 10, 2), Color{128, 128, 128, 255}, 1));
+}
+
+class TransparentTarget : public RenderTest, public ::testing::WithParamInterface<Color> {};
+
+TEST_P(TransparentTarget, ClearedTargetLeavesWhatIsUnder) {
+    Color bg = GetParam();
+    plat::TextureId t = r->createTarget(16, 16);
+    ASSERT_NE(t, -1);
+    r->setTarget(t);
+    EXPECT_EQ(r->target(), t);
+    r->clear(Color{0, 0, 0, 0});
+    r->fillRect(RectF{0, 0, 8, 16}, Color{255, 0, 0, 255});
+    r->setTarget(-1);
+    r->clear(bg);
+    r->drawTexture(t, {}, RectF{0, 0, 16, 16}, 1, kWhite);
+    Image img = read();
+    EXPECT_TRUE(same(pixel(img, 2, 2), Color{255, 0, 0, 255}));
+    EXPECT_TRUE(same(pixel(img, 12, 12), bg));
+    EXPECT_EQ(pixel(img, 12, 12).a, bg.a);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backgrounds, TransparentTarget,
+                         ::testing::Values(Color{0, 0, 0, 0}, Color{0, 200, 0, 255},
+                                           Color{30, 60, 90, 255}));
+
+class UpdateKinds : public RenderTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(UpdateKinds, UpdateTextureReproducesBytes) {
+    const bool target = GetParam();
+    // Every channel distinct per pixel, so a swapped channel order shows.
+    const int w = 3, h = 2, pitch = w * 4 + 8;  // padded rows
+    std::vector<uint8_t> bytes(size_t(pitch) * h, 0xEE);
+    Image expected{w, h, {}};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t px[4] = {uint8_t(10 + x * 40), uint8_t(200 - y * 50), uint8_t(77 + x + y * 3),
+                             255};
+            std::copy(px, px + 4, &bytes[y * pitch + x * 4]);
+            expected.rgba.insert(expected.rgba.end(), px, px + 4);
+        }
+    plat::TextureId t = target ? r->createTarget(w, h)
+                               : r->createTextureFromImage(solid(w, h, Color{}), err);
+    ASSERT_NE(t, -1) << err;
+    ASSERT_TRUE(r->updateTexture(t, bytes.data(), pitch));
+    r->clear(Color{0, 0, 0, 255});
+    r->drawTexture(t, {}, RectF{5, 7, float(w), float(h)}, 1, kWhite);
+    Image img = read();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            EXPECT_TRUE(same(pixel(img, 5 + x, 7 + y), pixel(expected, x, y))) << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(StaticAndTarget, UpdateKinds, ::testing::Bool());
+
+TEST_F(RenderTest, LosingTargetsKeepsPngTexturesAndIsReportedOnce) {
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(plat::encodePng(solid(3, 5, Color{1, 2, 3, 255}), png, err)) << err;
+    int w = 0, h = 0;
+    plat::TextureId pic = r->createTextureFromPng(png.data(), png.size(), w, h, err);
+    ASSERT_NE(pic, -1) << err;
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 5);
+    plat::TextureId t = r->createTarget(8, 8);
+    ASSERT_NE(t, -1);
+    r->setTarget(t);
+
+    r->loseTargets();
+    EXPECT_FALSE(r->textureValid(t));
+    EXPECT_TRUE(r->textureValid(pic));
+    EXPECT_EQ(r->target(), -1);
+    std::vector<plat::InputEvent> events;
+    r->pollEvents(events);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, plat::InputEvent::TargetsLost);
+    events.clear();
+    r->pollEvents(events);
+    EXPECT_TRUE(events.empty());
+
+    plat::TextureId again = r->createTarget(8, 8);
+    EXPECT_NE(again, t);
+    EXPECT_NE(again, pic);
+    r->destroyTexture(pic);
+    EXPECT_FALSE(r->textureValid(pic));
+    EXPECT_FALSE(r->textureSize(pic, w, h));
+}
+
+TEST(Png, EncodeDecodeRoundTripKeepsEveryByte) {
+    Image img{5, 3, {}};
+    for (int i = 0; i < 15; ++i)
+        img.rgba.insert(img.rgba.end(),
+                        {uint8_t(i * 17), uint8_t(255 - i * 9), uint8_t(i * 3), uint8_t(i * 18)});
+    std::string err;
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(plat::encodePng(img, png, err)) << err;
+    Image back;
+    ASSERT_TRUE(plat::decodePng(png.data(), png.size(), back, err)) << err;
+    EXPECT_EQ(back.w, 5);
+    EXPECT_EQ(back.h, 3);
+    EXPECT_EQ(back.rgba, img.rgba);
+
+    std::string path = ::testing::TempDir() + "render_test_roundtrip.png";
+    ASSERT_TRUE(plat::savePng(img, path, err)) << err;
+    std::ifstream f(path, std::ios::binary);
+    std::vector<uint8_t> file((std::istreambuf_iterator<char>(f)), {});
+    std::remove(path.c_str());
+    ASSERT_TRUE(plat::decodePng(file.data(), file.size(), back, err)) << err;
+    EXPECT_EQ(back.rgba, img.rgba);
+}
+
+TEST(Png, BadInputGivesClearErrors) {
+    std::string err;
+    Image out;
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(plat::encodePng(solid(4, 4, kWhite), png, err));
+    const std::string garbage = "definitely not an image";
+    const std::vector<std::vector<uint8_t>> inputs = {
+        {},
+        {garbage.begin(), garbage.end()},
+        {png.begin(), png.begin() + 20},  // truncated after the header
+    };
+    for (const auto& in : inputs) {
+        err.clear();
+        EXPECT_FALSE(plat::decodePng(in.data(), in.size(), out, err));
+        EXPECT_NE(err.find("decodePng"), std::string::npos) << err;
+        EXPECT_NE(err.find("PNG"), std::string::npos) << err;
+    }
+
+    Image wrong{4, 4, std::vector<uint8_t>(10)};
+    EXPECT_FALSE(plat::encodePng(wrong, png, err));
+    EXPECT_NE(err.find("expected 64"), std::string::npos) << err;
+    EXPECT_FALSE(plat::savePng(wrong, "/nonexistent/x.png", err));
+    EXPECT_NE(err.find("/nonexistent/x.png"), std::string::npos) << err;
+}
+
+TEST_F(RenderTest, GarbagePngTextureFails) {
+    int w = 0, h = 0;
+    EXPECT_EQ(r->createTextureFromPng("xyz", 3, w, h, err), -1);
+    EXPECT_NE(err.find("not a PNG"), std::string::npos) << err;
+    EXPECT_EQ(r->createTextureFromImage(Image{2, 2, {}}, err), -1);
+    EXPECT_NE(err.find("createTextureFromImage"), std::string::npos) << err;
+}
+
+struct AlignCase {
+    plat::HAlign ha;
+    plat::VAlign va;
+};
+
+class TextAlign : public RenderTest, public ::testing::WithParamInterface<AlignCase> {};
+
+TEST_P(TextAlign, TextSitsOnItsAnchor) {
+    plat::FontId f = r->defaultFont(14);
+    if (f == -1) GTEST_SKIP() << "no default font installed";
+    const std::string text = "Hello\nWorld";
+    ASSERT_EQ(r->textHeight(f, text), 2 * r->textHeight(f, "Hello"));
+    int tw = r->textWidth(f, text), th = r->textHeight(f, text);
+    ASSERT_GT(tw, 0);
+    const float ax = 32, ay = 24;
+    r->clear(Color{0, 0, 0, 255});
+    r->drawText(f, text, ax, ay, GetParam().ha, GetParam().va, kWhite);
+    RectI box = changedBox(read(), Color{0, 0, 0, 255});
+    ASSERT_GT(box.w, 0);
+    // The ink lies within the text's box placed at the anchor.
+    float left = ax - (GetParam().ha == plat::HAlign::Center ? tw / 2.0f
+                       : GetParam().ha == plat::HAlign::Right ? float(tw) : 0.0f);
+    float top = ay - (GetParam().va == plat::VAlign::Middle ? th / 2.0f
+                      : GetParam().va == plat::VAlign::Bottom ? float(th) : 0.0f);
+    EXPECT_GE(box.x, left - 1);
+    EXPECT_LE(box.x + box.w, left + tw + 1);
+    EXPECT_GE(box.y, top - 1);
+    EXPECT_LE(box.y + box.h, top + th + 1);
+    EXPECT_GT(box.w, tw / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Anchors, TextAlign,
+                         ::testing::Values(AlignCase{plat::HAlign::Left, plat::VAlign::Top},
+                                           AlignCase{plat::HAlign::Center, plat::VAlign::Middle},
+                                           AlignCase{plat::HAlign::Right, plat::VAlign::Bottom}));
+
+TEST_F(RenderTest, TextWithoutFontDrawsNothing) {
+    r->drawText(-1, "ignored", 10, 10, plat::HAlign::Left, plat::VAlign::Top, kWhite);
+    EXPECT_EQ(r->textWidth(-1, "ignored"), 0);
+    EXPECT_EQ(changedBox(read(), Color{0, 0, 0, 255}).w, 0);
+    EXPECT_EQ(r->loadFont("/nonexistent/font.ttf", 12, err), -1);
+    EXPECT_NE(err.find("/nonexistent/font.ttf"), std::string::npos) << err;
+}
+
+// Frame f of a placeholder strip as its own image.
+Image frameOf(const Image& strip, int f, int w) {
+    Image img{w, strip.h, {}};
+    for (int y = 0; y < strip.h; ++y) {
+        auto row = strip.rgba.begin() + (size_t(y) * strip.w + size_t(f) * w) * 4;
+        img.rgba.insert(img.rgba.end(), row, row + w * 4);
+    }
+    return img;
+}
+
+double meanLevel(const Image& img) {
+    double sum = 0;
+    for (size_t i = 0; i < img.rgba.size(); i += 4) sum += img.rgba[i] + img.rgba[i + 1] + img.rgba[i + 2];
+    return sum / double(img.rgba.size());
+}
+
+TEST_F(RenderTest, PlaceholderStripsHaveDistinctFrames) {
+    const art::PlaceholderSpec specs[] = {
+        {"walk_left", 6, 64, 32, 0, false, ""},
+        {"btn_start", 4, 96, 40, 2, true, "Start"},
+        {"tiny", 3, 10, 10, 0, false, ""},
+        {"a_rather_long_sprite_name_here", 2, 40, 20, 0, true, ""},
+    };
+    for (const art::PlaceholderSpec& s : specs) {
+        Image strip;
+        ASSERT_TRUE(art::makePlaceholderStrip(*r, s, strip, err)) << s.sprite << ": " << err;
+        EXPECT_EQ(strip.w, s.frames * s.w) << s.sprite;
+        EXPECT_EQ(strip.h, s.h) << s.sprite;
+        std::set<std::vector<uint8_t>> frames;
+        for (int f = 0; f < s.frames; ++f) frames.insert(frameOf(strip, f, s.w).rgba);
+        if (r->defaultFont(12) != -1) {
+            EXPECT_EQ(int(frames.size()), s.frames) << s.sprite << ": frames look alike";
+        }
+        if (s.button) {
+            int block = s.framesPerLanguage ? s.framesPerLanguage : s.frames;
+            for (int start = 0; start < s.frames; start += block)
+                EXPECT_GT(meanLevel(frameOf(strip, start + 1, s.w)),
+                          meanLevel(frameOf(strip, start, s.w)) + 20)
+                    << s.sprite << ": hovered frame is not lighter";
+        }
+    }
+}
+
+TEST_F(RenderTest, PlaceholderRejectsBadShapes) {
+    struct Bad {
+        art::PlaceholderSpec spec;
+        const char* message;
+    };
+    const Bad cases[] = {
+        {{"lang_sign", 5, 64, 32, 2, false, ""}, "2 language blocks of 2"},
+        {{"zero", 0, 64, 32, 0, false, ""}, "not a drawable strip"},
+        {{"flat", 2, 64, 0, 0, false, ""}, "not a drawable strip"},
+        {{"", 1, 64, 32, 0, false, ""}, "sprite name is empty"},
+    };
+    for (const Bad& b : cases) {
+        Image strip;
+        err.clear();
+        EXPECT_FALSE(art::makePlaceholderStrip(*r, b.spec, strip, err)) << b.spec.sprite;
+        EXPECT_NE(err.find(b.message), std::string::npos) << err;
+        EXPECT_NE(err.find(b.spec.sprite), std::string::npos) << err;
+    }
+}
+
+TEST(RenderLifetime, SeveralOffscreenRenderersCoexist) {
+    std::string err;
+    auto a = Renderer::create(Renderer::Mode::Offscreen, "a", 8, 8, err);
+    ASSERT_TRUE(a) << err;
+    {
+        auto b = Renderer::create(Renderer::Mode::Offscreen, "b", 8, 8, err);
+        ASSERT_TRUE(b) << err;
+        b->drawText(b->defaultFont(10), "b", 0, 0, plat::HAlign::Left, plat::VAlign::Top, kWhite);
+    }
+    // a still decodes and draws text after b has shut its libraries down.
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(plat::encodePng(solid(2, 2, kWhite), png, err)) << err;
+    int w, h;
+    EXPECT_NE(a->createTextureFromPng(png.data(), png.size(), w, h, err), -1) << err;
+    plat::FontId f = a->defaultFont(10);
+    if (f != -1) {
+        EXPECT_GT(a->textWidth(f, "abc"), 0);
+    }
+    EXPECT_FALSE(Renderer::create(Renderer::Mode::Offscreen, "bad", 0, 8, err));
+    EXPECT_NE(err.find("0x8"), std::string::npos) << err;
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+// Placeholder sprite pictures for the data build, while the real artwork is missing.
+#pragma once
+
+#include <string>
+
+#include "platform/render.h"
+
+namespace art {
+
+struct PlaceholderSpec {
+    std::string sprite;         // sprite name, printed on every frame
+    int frames = 1, w = 64, h = 32;
+    int framesPerLanguage = 0;  // 0: not a language block; else frames form 2 blocks of this size
+    bool button = false;        // local frame 0 normal, 1 hovered (within the block when a language block)
+    std::string caption;        // optional short human text (e.g. "Start"), printed too
+};
+
+// Draws a horizontal strip of s.frames frames of s.w x s.h with the given
+// renderer (an Offscreen one; it may resize its output) and returns it in out.
+// Each frame is a labelled box: sprite name, frame number, language and
+// button state where they apply, and the caption. Returns false with err set
+// when the spec does not describe a drawable strip.
+bool makePlaceholderStrip(plat::Renderer& r, const PlaceholderSpec& s, plat::Image& out,
+                          std::string& err);
+
+}  // namespace art
