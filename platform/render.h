@@ -34,7 +34,7 @@ enum class VAlign { Top = 0, Middle = 1, Bottom = 2 };
 
 // One raw input event, in window pixels. Keys use the engine's key numbers
 // (see keyNumber in render_sdl.cpp): 32 space, 27 escape, 107 keypad plus,
-// 109 for both minus keys, letters by their upper-case code, digits 48-57.
+// 109 keypad minus, 189 the main row minus, letters by their upper-case code, digits 48-57.
 struct InputEvent {
     enum Kind { Quit, MouseMove, ButtonDown, ButtonUp, KeyDown, KeyUp, TargetsLost } kind = Quit;
     float x = 0, y = 0;  // MouseMove, ButtonDown, ButtonUp

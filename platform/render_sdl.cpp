@@ -51,8 +51,8 @@ int keyNumber(SDL_Keycode k) {
     case SDLK_ESCAPE: return 27;
     case SDLK_RETURN: return 13;
     case SDLK_KP_PLUS: return 107;
-    case SDLK_MINUS:
     case SDLK_KP_MINUS: return 109;
+    case SDLK_MINUS: return 189;  // the main row's minus: its own key, held apart
     case SDLK_LEFT: return 37;
     case SDLK_UP: return 38;
     case SDLK_RIGHT: return 39;

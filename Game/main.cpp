@@ -1,0 +1,3 @@
+#include "engine/runner.h"
+
+int main(int argc, char** argv) { return eng::runGameMain(argc, argv); }

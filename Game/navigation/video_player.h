@@ -1,0 +1,23 @@
+// The frame-grab video player, shared by every room that plays a video.
+#pragma once
+
+#include "Game/binding/registry.h"
+
+namespace game::nav {
+
+struct VideoPlayer {
+    const char* file;     // in working_directory
+    bool playsAtOnce;     // video_play right after video_add, before the size is read
+    bool stopsAfterOpen;  // Create ends with video_stop: the video waits for a button
+    bool pokesLastByte;   // Create writes a zero into the buffer's last byte
+};
+
+void playerCreate(Instance& self, Instance& other);
+void playerStep(Instance& self, Instance& other);
+void playerDraw(Instance& self, Instance& other);
+void playerSpace(Instance& self, Instance& other);
+void playerRelease(Instance& self, Instance& other);  // escape, Game End (and a room's end)
+
+ObjectDecl videoPlayerDecl(const char* name, int index, const VideoPlayer* spec);
+
+}  // namespace game::nav

@@ -1,0 +1,381 @@
+#include "engine/runner.h"
+
+#include <SDL.h>  // SDL_GetTicks64, SDL_Delay for the window's frame pacing
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "engine/error.h"
+#include "engine/json.h"
+#include "platform/system.h"
+
+namespace eng {
+
+namespace {
+
+const char* const kUsage =
+    "usage: game [-game FILE] [--headless] [--frames N] [--input FILE] [--trace FILE|-]\n"
+    "            [--dump FRAME:FILE]... [--screenshot FRAME:FILE.png]...";
+
+long long parseCount(const std::string& s, const std::string& what) {
+    if (s.empty() || s.size() > 15) throw LoadError("bad " + what + " \"" + s + "\"\n" + kUsage);
+    long long v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') throw LoadError("bad " + what + " \"" + s + "\"\n" + kUsage);
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+std::pair<long long, std::string> frameAndFile(const std::string& s, const std::string& opt) {
+    size_t colon = s.find(':');
+    if (colon == std::string::npos || colon + 1 >= s.size())
+        throw LoadError(opt + " needs FRAME:FILE, got \"" + s + "\"\n" + kUsage);
+    return {parseCount(s.substr(0, colon), opt + " frame"), s.substr(colon + 1)};
+}
+
+int keyByName(const std::string& k) {
+    if (k == "space") return key::Space;
+    if (k == "escape") return key::Escape;
+    if (k == "kp_plus") return key::KeypadPlus;
+    if (k == "kp_minus") return key::KeypadMinus;
+    if (k == "minus") return key::Minus;
+    if (!k.empty() && k.size() <= 3 && k.find_first_not_of("0123456789") == std::string::npos) {
+        int v = std::stoi(k);
+        if (v >= 1 && v <= 255) return v;
+    }
+    return -1;
+}
+
+}  // namespace
+
+RunConfig parseCommandLine(const std::vector<std::string>& args) {
+    RunConfig c;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw LoadError(a + " needs a value\n" + kUsage);
+            return args[++i];
+        };
+        if (a == "-game")
+            c.gameFile = value();
+        else if (a == "--headless")
+            c.headless = true;
+        else if (a == "--frames")
+            c.frames = parseCount(value(), "--frames");
+        else if (a == "--input")
+            c.inputFile = value();
+        else if (a == "--trace")
+            c.traceFile = value();
+        else if (a == "--dump")
+            c.dumps.push_back(frameAndFile(value(), "--dump"));
+        else if (a == "--screenshot")
+            c.screenshots.push_back(frameAndFile(value(), "--screenshot"));
+        else
+            throw LoadError("unknown option \"" + a + "\"\n" + kUsage);
+    }
+    return c;
+}
+
+const FrameInput* ScriptedInput::at(long long frame) const {
+    auto it = frames.find(frame);
+    return it == frames.end() ? nullptr : &it->second;
+}
+
+ScriptedInput parseInputScript(const std::string& text, const std::string& path) {
+    ScriptedInput s;
+    std::istringstream in(text);
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        if (size_t h = line.find('#'); h != std::string::npos) line.erase(h);
+        std::istringstream ls(line);
+        std::vector<std::string> w;
+        for (std::string t; ls >> t;) w.push_back(t);
+        if (w.empty()) continue;
+        auto bad = [&](const std::string& why) -> LoadError {
+            return LoadError(path + ":" + std::to_string(n) + ": " + why);
+        };
+        auto frameOf = [&](const std::string& t) {
+            if (t.empty() || t.size() > 12 || t.find_first_not_of("0123456789") != std::string::npos)
+                throw bad("expected a frame number first, got \"" + t + "\"");
+            return std::stoll(t);
+        };
+        auto coord = [&](const std::string& t) {
+            char* end = nullptr;
+            double v = std::strtod(t.c_str(), &end);
+            if (t.empty() || end != t.c_str() + t.size() || !std::isfinite(v) || std::fabs(v) > 1e6)
+                throw bad("bad coordinate \"" + t + "\"");
+            return v;
+        };
+        long long f = frameOf(w[0]);
+        if (w.size() < 2) throw bad("missing command after the frame number");
+        const std::string& cmd = w[1];
+        auto args = [&](size_t k) {
+            if (w.size() != k + 2) throw bad(cmd + " takes " + std::to_string(k) + " argument" + (k == 1 ? "" : "s"));
+        };
+        if (cmd == "move" || cmd == "click") {
+            args(2);
+            FrameInput& fi = s.frames[f];
+            fi.moved = true;
+            fi.windowX = coord(w[2]);
+            fi.windowY = coord(w[3]);
+            if (cmd == "click") {
+                fi.pressedButtons.push_back(1);
+                s.frames[f + 1].releasedButtons.push_back(1);
+            }
+        } else if (cmd == "press" || cmd == "release") {
+            args(0);
+            (cmd == "press" ? s.frames[f].pressedButtons : s.frames[f].releasedButtons).push_back(1);
+        } else if (cmd == "key_down" || cmd == "key_up" || cmd == "key") {
+            args(1);
+            int k = keyByName(w[2]);
+            if (k < 0) throw bad("unknown key \"" + w[2] + "\"");
+            if (cmd == "key_up")
+                s.frames[f].keysUp.push_back(k);
+            else
+                s.frames[f].keysDown.push_back(k);
+            if (cmd == "key") s.frames[f + 1].keysUp.push_back(k);
+        } else if (cmd == "lose_surfaces") {
+            args(0);
+            s.frames[f].loseSurfaces = true;
+        } else {
+            throw bad("unknown command \"" + cmd + "\"");
+        }
+    }
+    return s;
+}
+
+std::string dumpState(Engine& e) {
+    const GameData& d = e.data();
+    std::ostringstream o;
+    o << "{\n  \"frame\": " << e.frameNumber() << ",\n  \"room\": " << json::quote(d.rooms[e.room().v].name)
+      << ",\n  \"globals\": {";
+    bool first = true;
+    const auto& g = e.global().ownSlots();
+    for (size_t i = 0; i < g.size(); ++i) {
+        if (!g[i].isSet()) continue;
+        o << (first ? "" : ",") << "\n    " << json::quote(e.varName(VarId(kFirstOwnVarId + static_cast<int>(i))))
+          << ": " << json::value(g[i]);
+        first = false;
+    }
+    o << "\n  },\n  \"layers\": [";
+    first = true;
+    for (const Engine::Layer& l : e.layers()) {
+        o << (first ? "" : ",") << "\n    {\"name\": " << json::quote(l.def.name)
+          << ", \"visible\": " << (l.visible ? "true" : "false") << ", \"depth\": " << l.def.depth;
+        if (l.bgSprite >= 0)
+            o << ", \"background\": " << json::quote(d.sprites[l.bgSprite].name)
+              << ", \"background_frame\": " << json::number(l.bgFrame);
+        o << "}";
+        first = false;
+    }
+    o << "\n  ],\n  \"instances\": [";
+    first = true;
+    for (const auto& ip : e.instances()) {
+        const Instance& in = *ip;
+        o << (first ? "" : ",") << "\n    {\"id\": " << in.id().v << ", \"object\": "
+          << json::quote(d.objects[in.object().v].name) << ", \"object_index\": " << in.object().v
+          << ", \"x\": " << json::number(in.x) << ", \"y\": " << json::number(in.y) << ", \"bbox\": ";
+        int m = in.mask >= 0 ? in.mask : in.sprite;
+        if (m >= 0) {
+            const SpriteDef& s = d.sprites[m];
+            double l = in.x + (s.bboxLeft - s.originX) * in.xscale, r = in.x + (s.bboxRight + 1 - s.originX) * in.xscale;
+            double t = in.y + (s.bboxTop - s.originY) * in.yscale, b = in.y + (s.bboxBottom + 1 - s.originY) * in.yscale;
+            if (l > r) std::swap(l, r);
+            if (t > b) std::swap(t, b);
+            o << "[" << json::number(l) << ", " << json::number(t) << ", " << json::number(r) << ", " << json::number(b)
+              << "]";
+        } else {
+            o << "null";
+        }
+        o << ", \"visible\": " << (in.visible ? "true" : "false") << ", \"image_index\": " << json::number(in.imageIndex)
+          << ", \"image_xscale\": " << json::number(in.xscale) << ", \"image_yscale\": " << json::number(in.yscale)
+          << ", \"sprite\": " << (in.sprite >= 0 ? json::quote(d.sprites[in.sprite].name) : "null")
+          << ", \"layer\": " << json::quote(e.layers()[in.layer].def.name);
+        const auto& vars = in.ownSlots();
+        for (size_t i = 0; i < vars.size(); ++i)
+            if (vars[i].isSet())
+                o << ", " << json::quote(e.varName(VarId(kFirstOwnVarId + static_cast<int>(i)))) << ": "
+                  << json::value(vars[i]);
+        o << "}";
+        first = false;
+    }
+    o << "\n  ]\n}\n";
+    return o.str();
+}
+
+namespace {
+
+std::string readFile(const std::string& path, const char* what) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw LoadError(path + ": cannot open the " + std::string(what));
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Window input: raw events to one frame's input.
+void gatherWindowInput(plat::Renderer& r, FrameInput& in) {
+    std::vector<plat::InputEvent> events;
+    r.pollEvents(events);
+    for (const plat::InputEvent& ev : events) {
+        switch (ev.kind) {
+            case plat::InputEvent::Quit: in.quit = true; break;
+            case plat::InputEvent::MouseMove:
+                in.moved = true;
+                in.windowX = ev.x;
+                in.windowY = ev.y;
+                break;
+            case plat::InputEvent::ButtonDown:
+                in.moved = true;
+                in.windowX = ev.x;
+                in.windowY = ev.y;
+                in.pressedButtons.push_back(ev.button);
+                break;
+            case plat::InputEvent::ButtonUp:
+                in.moved = true;
+                in.windowX = ev.x;
+                in.windowY = ev.y;
+                in.releasedButtons.push_back(ev.button);
+                break;
+            case plat::InputEvent::KeyDown:
+                if (!ev.repeat) in.keysDown.push_back(ev.key);
+                break;
+            case plat::InputEvent::KeyUp: in.keysUp.push_back(ev.key); break;
+            case plat::InputEvent::TargetsLost: break;
+        }
+    }
+}
+
+}  // namespace
+
+int runGame(const RunConfig& cfg, const std::string& executableDir, InitRecordFn init) {
+    // Trace sink.
+    std::ofstream traceFile;
+    std::ostream* trace = nullptr;
+    if (cfg.traceFile == "-") {
+        trace = &std::cout;
+    } else if (!cfg.traceFile.empty()) {
+        traceFile.open(cfg.traceFile);
+        if (!traceFile) {
+            std::cerr << cfg.traceFile << ": cannot write the trace\n";
+            return 2;
+        }
+        trace = &traceFile;
+    }
+
+    ScriptedInput script;
+    Options opts;
+    opts.gameFile = cfg.gameFile.empty() ? executableDir + "/game.ios" : cfg.gameFile;
+    opts.headless = cfg.headless;
+    opts.initRecord = init;
+    std::unique_ptr<Engine> engine;
+    try {
+        if (!cfg.inputFile.empty()) script = parseInputScript(readFile(cfg.inputFile, "input script"), cfg.inputFile);
+        engine = std::make_unique<Engine>(opts);
+        engine->load();
+    } catch (const LoadError& e) {
+        std::cerr << "game: " << e.what() << "\n";
+        return 2;
+    }
+    Engine& eng = *engine;
+    eng.onTrace = [&](const std::string& kind, const std::string& text) {
+        if (trace) *trace << eng.frameNumber() << " " << kind << " " << text << "\n";
+    };
+    eng.onOpenUrl = [&](const std::string& url) {
+        if (cfg.headless) return;  // headless runs never start a browser
+        std::string err;
+        if (!plat::openUrl(url, err)) eng.console("url_open: " + err);
+    };
+
+    std::map<long long, std::vector<std::string>> dumps;
+    for (auto& [f, file] : cfg.dumps) dumps[f].push_back(file);
+    std::vector<std::pair<long long, std::string>> shots = cfg.screenshots;
+
+    const double frameTime = 1.0 / eng.data().speed;
+    int code = 0;
+    try {
+        eng.start();
+        auto last = std::chrono::steady_clock::now();
+        for (long long f = 0; cfg.frames < 0 || f < cfg.frames; ++f) {
+            FrameInput in;
+            double dt = frameTime;
+            if (cfg.headless) {
+                if (const FrameInput* s = script.at(f)) in = *s;
+            } else {
+                if (const FrameInput* s = script.at(f)) in = *s;
+                gatherWindowInput(eng.renderer(), in);
+                auto now = std::chrono::steady_clock::now();
+                dt = std::min(0.25, std::chrono::duration<double>(now - last).count());
+                last = now;
+            }
+            bool alive = eng.frame(in, dt);
+            if (eng.drewLastFrame()) {
+                for (auto it = shots.begin(); it != shots.end();) {
+                    if (it->first <= f) {
+                        plat::Image img;
+                        std::string err;
+                        if (!eng.renderer().readPixels(img) || !plat::savePng(img, it->second, err))
+                            std::cerr << "game: screenshot " << it->second << ": " << err << "\n";
+                        it = shots.erase(it);
+                    } else {
+                        ++it;
+                    }
+                }
+                if (!cfg.headless) eng.renderer().present();
+            }
+            if (auto d = dumps.find(f); d != dumps.end()) {
+                std::string json = dumpState(eng);
+                for (const std::string& file : d->second) {
+                    std::ofstream out(file);
+                    out << json;
+                    if (!out) std::cerr << "game: cannot write the dump " << file << "\n";
+                }
+            }
+            plat::reapOpeners();
+            if (!alive) break;
+            if (!cfg.headless) {
+                auto target = last + std::chrono::duration<double>(frameTime);
+                std::this_thread::sleep_until(target);
+            }
+        }
+        eng.end();
+    } catch (const FatalError& e) {
+        std::string where = e.where;
+        std::string msg = std::string(e.what()) + (where.empty() ? "" : " (in " + where + ")");
+        if (trace) *trace << eng.frameNumber() << " error " << msg << "\n";
+        std::cerr << "game: fatal error: " << msg << "\n";
+        if (!cfg.headless) plat::showErrorBox("The game has stopped", msg);
+        code = 1;
+    }
+    if (trace) {
+        *trace << (code == 0 ? std::max(0, eng.frameNumber() - 1) : eng.frameNumber()) << " end\n";
+        trace->flush();
+    }
+    return code;
+}
+
+int runGameMain(int argc, char** argv, InitRecordFn init) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    RunConfig cfg;
+    try {
+        cfg = parseCommandLine(args);
+    } catch (const LoadError& e) {
+        std::cerr << "game: " << e.what() << "\n";
+        return 2;
+    }
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);
+    std::string dir = ec ? std::string(".") : exe.parent_path().string();
+    return runGame(cfg, dir, init);
+}
+
+}  // namespace eng

@@ -1,0 +1,244 @@
+// Packs the game data: reads the readable sources in data/, adds the objects
+// and code entries from the game's own object list, generates a placeholder
+// picture for every sprite without real art, writes game.ios and checks it
+// with the engine's own loader.
+//
+//   ios_pack SOURCE_DIR OUT_FILE
+//
+// Sources: every *.ios file under SOURCE_DIR, in name order. Real art:
+// SOURCE_DIR/art/SPRITE.png (a strip of the sprite's frames) replaces the
+// placeholder without any code change.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Game/binding/registry.h"
+#include "engine/error.h"
+#include "engine/gamedata.h"
+#include "platform/render.h"
+#include "tools/placeholder_art.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Tok {
+    std::string text;
+    bool quoted = false;
+};
+
+struct Failure {
+    std::string msg;
+};
+
+[[noreturn]] void fail(const std::string& file, int line, const std::string& what) {
+    throw Failure{file + ":" + std::to_string(line) + ": " + what};
+}
+
+std::vector<Tok> tokenize(const std::string& ln, const std::string& file, int line) {
+    std::vector<Tok> out;
+    size_t i = 0;
+    while (i < ln.size()) {
+        char c = ln[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+            continue;
+        }
+        if (c == '#') break;
+        Tok t;
+        if (c == '"') {
+            t.quoted = true;
+            ++i;
+            bool closed = false;
+            while (i < ln.size()) {
+                char d = ln[i++];
+                if (d == '"') {
+                    closed = true;
+                    break;
+                }
+                if (d == '\\' && i < ln.size()) d = ln[i++];
+                t.text.push_back(d);
+            }
+            if (!closed) fail(file, line, "a string is not closed");
+        } else {
+            while (i < ln.size() && ln[i] != ' ' && ln[i] != '\t' && ln[i] != '\r' && ln[i] != '#') t.text.push_back(ln[i++]);
+        }
+        out.push_back(t);
+    }
+    return out;
+}
+
+std::string quote(const std::string& s) {
+    std::string o = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') o.push_back('\\');
+        o.push_back(c);
+    }
+    return o + "\"";
+}
+
+std::string join(const std::vector<Tok>& t, size_t from = 0) {
+    std::string o;
+    for (size_t i = from; i < t.size(); ++i) {
+        if (!o.empty()) o += ' ';
+        o += t[i].quoted ? quote(t[i].text) : t[i].text;
+    }
+    return o;
+}
+
+struct SpriteSrc {
+    std::string name;
+    std::vector<Tok> props;  // what the engine reads
+    art::PlaceholderSpec art;
+    std::string file;
+    int line;
+};
+
+struct ObjectSrc {
+    std::vector<Tok> props;
+    std::string file;
+    int line;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: ios_pack SOURCE_DIR OUT_FILE\n";
+        return 2;
+    }
+    fs::path src = argv[1], outFile = argv[2];
+    fs::path outDir = outFile.parent_path();
+    try {
+        std::vector<fs::path> files;
+        for (auto& e : fs::recursive_directory_iterator(src))
+            if (e.is_regular_file() && e.path().extension() == ".ios") files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+
+        std::vector<std::string> header, rooms;
+        std::vector<SpriteSrc> sprites;
+        std::map<std::string, ObjectSrc> objectProps;
+        std::set<std::string> roomNames;
+        for (const fs::path& p : files) {
+            std::ifstream in(p);
+            std::string ln, file = p.string();
+            int line = 0;
+            bool inRoom = false;
+            while (std::getline(in, ln)) {
+                ++line;
+                std::vector<Tok> t = tokenize(ln, file, line);
+                if (t.empty()) continue;
+                const std::string& k = t[0].text;
+                if (inRoom) {
+                    rooms.push_back(join(t));
+                    if (k == "end") inRoom = false;
+                    continue;
+                }
+                if (k == "game" || k == "extension" || k == "font") {
+                    header.push_back(join(t));
+                } else if (k == "sprite") {
+                    if (t.size() < 2) fail(file, line, "sprite needs a name");
+                    SpriteSrc s{t[1].text, {}, {}, file, line};
+                    s.art.sprite = s.name;
+                    for (size_t i = 2; i < t.size(); ++i) {
+                        const std::string& w = t[i].text;
+                        if (w == "lang" && i + 1 < t.size()) {
+                            s.art.framesPerLanguage = std::stoi(t[++i].text);
+                        } else if (w == "button") {
+                            s.art.button = true;
+                        } else if (w == "caption" && i + 1 < t.size()) {
+                            s.art.caption = t[++i].text;
+                        } else {
+                            if (w == "frames" && i + 1 < t.size()) s.art.frames = std::stoi(t[i + 1].text);
+                            if (w == "size" && i + 2 < t.size()) {
+                                s.art.w = std::stoi(t[i + 1].text);
+                                s.art.h = std::stoi(t[i + 2].text);
+                            }
+                            s.props.push_back(t[i]);
+                        }
+                    }
+                    sprites.push_back(std::move(s));
+                } else if (k == "object") {
+                    if (t.size() < 2) fail(file, line, "object needs a name");
+                    if (!game::objectNamed(t[1].text))
+                        fail(file, line, "object " + t[1].text + " is not one of the game's objects");
+                    if (objectProps.count(t[1].text)) fail(file, line, "object " + t[1].text + " described twice");
+                    objectProps[t[1].text] = ObjectSrc{std::vector<Tok>(t.begin() + 2, t.end()), file, line};
+                } else if (k == "room") {
+                    if (t.size() < 2) fail(file, line, "room needs a name");
+                    roomNames.insert(t[1].text);
+                    std::string r = join(t);
+                    for (const game::RoomCodeDecl& rc : game::roomCodes())
+                        if (t[1].text == rc.room) r += " creation " + std::to_string(game::entryIndex(game::roomEntryName(rc.room)));
+                    rooms.push_back(r);
+                    inRoom = true;
+                } else {
+                    fail(file, line, "unknown item \"" + k + "\"");
+                }
+            }
+            if (inRoom) fail(file, line, "a room is missing its \"end\"");
+        }
+        for (const game::RoomCodeDecl& rc : game::roomCodes())
+            if (!roomNames.count(rc.room))
+                throw Failure{std::string("the game has creation code for room ") + rc.room + ", which no source defines"};
+
+        // Pictures.
+        fs::create_directories(outDir / "sprites");
+        std::string err;
+        auto renderer = plat::Renderer::create(plat::Renderer::Mode::Offscreen, "pack", 64, 64, err);
+        if (!renderer) throw Failure{"cannot draw placeholders: " + err};
+        for (const SpriteSrc& s : sprites) {
+            fs::path real = src / "art" / (s.name + ".png");
+            fs::path dst = outDir / "sprites" / (s.name + ".png");
+            if (fs::exists(real)) {
+                fs::copy_file(real, dst, fs::copy_options::overwrite_existing);
+                continue;
+            }
+            plat::Image img;
+            if (!art::makePlaceholderStrip(*renderer, s.art, img, err)) fail(s.file, s.line, err);
+            if (!plat::savePng(img, dst.string(), err)) throw Failure{dst.string() + ": " + err};
+        }
+
+        // The file.
+        std::ostringstream o;
+        o << "ios 1\n# Packed from " << src.string() << "; the objects and code entries come from the game's code.\n";
+        for (const std::string& h : header) o << h << "\n";
+        const auto& entries = game::entries();
+        for (size_t i = 0; i < entries.size(); ++i) o << "code " << i << " " << entries[i].name << "\n";
+        for (const SpriteSrc& s : sprites)
+            o << "sprite " << s.name << " " << join(s.props) << " picture " << quote("sprites/" + s.name + ".png") << "\n";
+        for (const game::ObjectDecl& d : game::objects()) {
+            o << "object " << d.name << " index " << d.index;
+            if (d.parent) o << " parent " << d.parent;
+            auto it = objectProps.find(d.name);
+            if (it != objectProps.end() && !it->second.props.empty()) o << " " << join(it->second.props);
+            o << "\n";
+            for (const game::EventDecl& ev : d.events)
+                o << "  event " << eng::eventKindName(ev.kind) << " " << ev.number << " "
+                  << game::entryIndex(game::eventEntryName(d.name, ev.kind, ev.number)) << "\n";
+            o << "end\n";
+        }
+        for (const std::string& r : rooms) o << r << "\n";
+        std::string text = o.str();
+        eng::parseGameData(text, outFile.string());  // the engine's own checks
+        std::ofstream out(outFile);
+        out << text;
+        if (!out) throw Failure{outFile.string() + ": cannot write"};
+    } catch (const Failure& f) {
+        std::cerr << "ios_pack: " << f.msg << "\n";
+        return 1;
+    } catch (const eng::LoadError& e) {
+        std::cerr << "ios_pack: the packed data does not load: " << e.what() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "ios_pack: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
