@@ -153,10 +153,10 @@ ScriptedInput parseInputScript(const std::string& text, const std::string& path)
     return s;
 }
 
-std::string dumpState(Engine& e) {
+std::string dumpState(Engine& e, long long frame) {
     const GameData& d = e.data();
     std::ostringstream o;
-    o << "{\n  \"frame\": " << e.frameNumber() << ",\n  \"room\": " << json::quote(d.rooms[e.room().v].name)
+    o << "{\n  \"frame\": " << frame << ",\n  \"room\": " << json::quote(d.rooms[e.room().v].name)
       << ",\n  \"globals\": {";
     bool first = true;
     const auto& g = e.global().ownSlots();
@@ -333,7 +333,7 @@ int runGame(const RunConfig& cfg, const std::string& executableDir, InitRecordFn
                 if (!cfg.headless) eng.renderer().present();
             }
             if (auto d = dumps.find(f); d != dumps.end()) {
-                std::string json = dumpState(eng);
+                std::string json = dumpState(eng, f);
                 for (const std::string& file : d->second) {
                     std::ofstream out(file);
                     out << json;

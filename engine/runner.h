@@ -35,7 +35,7 @@ struct ScriptedInput {
 ScriptedInput parseInputScript(const std::string& text, const std::string& path);
 
 // The state of the running room as a JSON document.
-std::string dumpState(Engine& e);
+std::string dumpState(Engine& e, long long frame);
 
 // Runs the game as the command line says. Returns the exit code:
 // 0 normal end, 1 fatal run-time error, 2 bad command line, input or data.
