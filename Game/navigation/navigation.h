@@ -22,5 +22,8 @@ void addVideoPlayers(std::vector<ObjectDecl>& out);
 void addNavigationButtons(std::vector<ObjectDecl>& out);
 void addCameraZoom(std::vector<ObjectDecl>& out);
 void addMainMenu(std::vector<ObjectDecl>& out);
+void addVillageHub(std::vector<ObjectDecl>& out);
+void addTownHub(std::vector<ObjectDecl>& out, std::vector<RoomCodeDecl>& rooms);
+void addCity(std::vector<ObjectDecl>& out, std::vector<RoomCodeDecl>& rooms);
 
 }  // namespace game::nav

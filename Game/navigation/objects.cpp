@@ -13,6 +13,9 @@ struct Navigation {
         nav::addNavigationButtons(objects);
         nav::addCameraZoom(objects);
         nav::addMainMenu(objects);
+        nav::addVillageHub(objects);
+        nav::addTownHub(objects, rooms);
+        nav::addCity(objects, rooms);
     }
 };
 const Navigation& navigation() {
