@@ -17,7 +17,11 @@ namespace {
 }
 
 std::vector<ObjectDecl> build() {
-    std::vector<ObjectDecl> all = navigationObjects();
+    std::vector<ObjectDecl> all;
+    for (auto part : {navigationObjects, villageObjects}) {
+        std::vector<ObjectDecl> decls = part();
+        all.insert(all.end(), decls.begin(), decls.end());
+    }
     std::sort(all.begin(), all.end(), [](const ObjectDecl& a, const ObjectDecl& b) { return a.index < b.index; });
     std::set<std::string> names;
     for (size_t i = 0; i < all.size(); ++i) {
@@ -46,6 +50,7 @@ const char* const kRoomCodeOrder[] = {"r_fact_box",           "r310_health_facil
 
 std::vector<RoomCodeDecl> buildRooms() {
     std::vector<RoomCodeDecl> got = navigationRoomCodes();
+    for (const RoomCodeDecl& d : villageRoomCodes()) got.push_back(d);
     std::vector<RoomCodeDecl> ordered;
     for (const char* r : kRoomCodeOrder)
         for (const RoomCodeDecl& d : got)

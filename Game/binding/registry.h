@@ -68,5 +68,7 @@ const M& member(const eng::Instance& self) {
 // Subsystems' declarations.
 std::vector<ObjectDecl> navigationObjects();
 std::vector<RoomCodeDecl> navigationRoomCodes();
+std::vector<ObjectDecl> villageObjects();
+std::vector<RoomCodeDecl> villageRoomCodes();
 
 }  // namespace game
