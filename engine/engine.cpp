@@ -106,12 +106,8 @@ bool Instance::assigned(VarId own) const {
 Engine::Engine(Options opts) : opts_(std::move(opts)) { g_current = this; }
 
 Engine::~Engine() {
-    if (!ended_ && started_) {
-        try {
-            end();
-        } catch (...) {
-        }
-    }
+    // No game code runs from here: a game that ended normally ran its Game
+    // End events in end(); one stopped by a fatal error runs nothing more.
     video_.releaseAll();
     buffers_.clear();
     surfaces_.clear();

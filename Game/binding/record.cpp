@@ -1,5 +1,6 @@
 // The binding record: which code entries exist, the game's variable names
 // with their fixed ids, and the functions it calls by name.
+#include <string>
 #include <vector>
 
 #include "Game/binding/registry.h"
@@ -78,10 +79,11 @@ void InitLLVM(eng::SLLVMVars* vars) {
 
 namespace game {
 
-Value callEngine(const char* name, std::initializer_list<Value> args) {
-    eng::Engine& e = eng::Engine::current();
-    int idx = e.functionIndex(name);
-    return e.callFunction(idx, static_cast<int>(args.size()), args.begin());
+int engineFunction(const char* name) {
+    const auto& table = eng::Engine::functionTable();
+    for (size_t i = 0; i < table.size(); ++i)
+        if (std::string(name) == table[i].name) return static_cast<int>(i);
+    return -1;
 }
 
 }  // namespace game

@@ -72,8 +72,17 @@ inline Value callBound(Fn f, std::initializer_list<Value> args) {
                                                args.begin());
 }
 
-// Engine functions the record does not list (drawing state, keys, ending).
-Value callEngine(const char* name, std::initializer_list<Value> args);
+// Engine functions the record does not list (drawing state, keys, ending),
+// called by their position in the engine's table, looked up once.
+int engineFunction(const char* name);
+inline Value callEngine(int index, std::initializer_list<Value> args) {
+    return eng::Engine::current().callFunction(index, static_cast<int>(args.size()), args.begin());
+}
+#define GAME_ENGINE_CALL(name, ...)                                   \
+    do {                                                              \
+        static const int game_fn_index = ::game::engineFunction(name); \
+        ::game::callEngine(game_fn_index, {__VA_ARGS__});             \
+    } while (0)
 
 #define X(n)                                 \
     template <class... A>                    \
@@ -83,17 +92,20 @@ Value callEngine(const char* name, std::initializer_list<Value> args);
 GAME_FUNCTIONS(X)
 #undef X
 
-inline Value keyboard_check(int k) { return callEngine("keyboard_check", {k}); }
-inline void game_end() { callEngine("game_end", {}); }
-inline void surface_set_target(const Value& s) { callEngine("surface_set_target", {s}); }
-inline void surface_reset_target() { callEngine("surface_reset_target", {}); }
-inline void draw_set_colour(double c) { callEngine("draw_set_colour", {c}); }
-inline void draw_set_alpha(double a) { callEngine("draw_set_alpha", {a}); }
-inline void draw_set_font(const Value& f) { callEngine("draw_set_font", {f}); }
-inline void draw_set_halign(int h) { callEngine("draw_set_halign", {h}); }
-inline void draw_set_valign(int v) { callEngine("draw_set_valign", {v}); }
+inline Value keyboard_check(int k) {
+    static const int f = engineFunction("keyboard_check");
+    return callEngine(f, {k});
+}
+inline void game_end() { GAME_ENGINE_CALL("game_end"); }
+inline void surface_set_target(const Value& s) { GAME_ENGINE_CALL("surface_set_target", s); }
+inline void surface_reset_target() { GAME_ENGINE_CALL("surface_reset_target"); }
+inline void draw_set_colour(double c) { GAME_ENGINE_CALL("draw_set_colour", c); }
+inline void draw_set_alpha(double a) { GAME_ENGINE_CALL("draw_set_alpha", a); }
+inline void draw_set_font(const Value& f) { GAME_ENGINE_CALL("draw_set_font", f); }
+inline void draw_set_halign(int h) { GAME_ENGINE_CALL("draw_set_halign", h); }
+inline void draw_set_valign(int v) { GAME_ENGINE_CALL("draw_set_valign", v); }
 inline void draw_rectangle(const Value& x1, const Value& y1, const Value& x2, const Value& y2, bool outline) {
-    callEngine("draw_rectangle", {x1, y1, x2, y2, outline});
+    GAME_ENGINE_CALL("draw_rectangle", x1, y1, x2, y2, outline);
 }
 
 // ---- instances, globals, objects
