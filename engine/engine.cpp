@@ -572,8 +572,14 @@ void Engine::applyInput(const FrameInput& in) {
         buttonsReleased_.insert(b);
         buttonsHeld_.erase(b);
     }
+    // A key both down and up within one frame: held before, it came up and
+    // went down again; not held before, it went down and came up.
+    std::set<int> heldBefore = keysHeld_;
     for (int k : in.keysUp) keysHeld_.erase(k);
-    for (int k : in.keysDown) keysHeld_.insert(k);
+    for (int k : in.keysDown) {
+        bool up = std::find(in.keysUp.begin(), in.keysUp.end(), k) != in.keysUp.end();
+        if (!up || heldBefore.count(k)) keysHeld_.insert(k);
+    }
     if (in.loseSurfaces) renderer_->loseTargets();
 }
 
@@ -605,13 +611,20 @@ void Engine::advanceSprites() {
 bool Engine::frame(const FrameInput& in, double dt) {
     drewLast_ = false;
     roomStartedLast_ = false;
+    // Keys going down: a key already held goes down again only after coming up.
+    std::vector<int> wentDown;
+    for (int k : in.keysDown) {
+        bool up = std::find(in.keysUp.begin(), in.keysUp.end(), k) != in.keysUp.end();
+        if ((!keysHeld_.count(k) || up) && std::find(wentDown.begin(), wentDown.end(), k) == wentDown.end())
+            wentDown.push_back(k);
+    }
     applyInput(in);
     video_.advance(dt);
 
     bool going = true;
     // Keyboard: one press event per key going down, for every instance whose
     // object has it, wherever the pointer is.
-    for (int k : in.keysDown) {
+    for (int k : wentDown) {
         if (!going) break;
         if (keysWithEvents_.count(k)) going = dispatch(EventKind::KeyPress, k);
     }
