@@ -81,8 +81,7 @@ void Instance::set(VarId v, const Value& value) {
         vars_[static_cast<size_t>(own)] = value;
         return;
     }
-    if (isGlobal() && v.v >= 0 && v.v < static_cast<int>(Builtin::Count) &&
-        v.v != static_cast<int>(Builtin::mouse_x))
+    if (isGlobal() && v.v >= 0 && v.v < static_cast<int>(Builtin::Count))
         fatal("the global object has no " + Engine::current().varName(v));
     switch (static_cast<Builtin>(v.v)) {
         case Builtin::image_index: imageIndex = value.num(); return;
