@@ -310,6 +310,7 @@ void Parser::object() {
     o.name = name(1, "object name");
     if (objectByName_.count(o.name)) fail("object " + o.name + " defined twice");
     bool haveIndex = false;
+    std::string parentName;  // resolved once every object is known
     for (size_t i = 2; i < toks_.size(); i += 2) {
         const std::string k = toks_[i].text;
         if (i + 1 >= toks_.size()) fail("object " + o.name + ": missing value after " + k);
@@ -317,7 +318,7 @@ void Parser::object() {
             o.index = integer(i + 1, "object index", 0, 9999);
             haveIndex = true;
         } else if (k == "parent") {
-            parents_.emplace_back(-1, name(i + 1, "parent object name"));
+            parentName = name(i + 1, "parent object name");
         } else if (k == "sprite" || k == "mask") {
             std::string sn = name(i + 1, "sprite name");
             auto it = spriteByName_.find(sn);
@@ -332,7 +333,7 @@ void Parser::object() {
     if (o.index < static_cast<int>(g_.objects.size()) && !g_.objects[o.index].name.empty())
         fail("object " + o.name + ": index " + std::to_string(o.index) + " already belongs to " +
              g_.objects[o.index].name);
-    if (!parents_.empty() && parents_.back().first == -1) parents_.back().first = o.index;
+    if (!parentName.empty()) parents_.emplace_back(o.index, parentName);
     // Events until "end".
     std::set<std::pair<int, int>> seen;
     for (;;) {
