@@ -72,6 +72,7 @@ private:
     std::set<int> instanceIds_;
     std::string firstRoomName_;
     int firstRoomLine_ = 0;
+    int gameLine_ = 0;
     bool sawGame_ = false;
 };
 
@@ -180,6 +181,7 @@ void Parser::header() {
 void Parser::game() {
     if (sawGame_) fail("a second \"game\" line");
     sawGame_ = true;
+    gameLine_ = line_;
     for (size_t i = 1; i < toks_.size(); i += 2) {
         const std::string& k = toks_[i].text;
         if (i + 1 >= toks_.size()) fail("missing value after " + k);
@@ -521,7 +523,7 @@ void Parser::room() {
 
 void Parser::finish() {
     if (!sawGame_) failAt(1, "no \"game\" line");
-    if (firstRoomName_.empty()) failAt(1, "the game line names no first_room");
+    if (firstRoomName_.empty()) failAt(gameLine_, "the game line names no first_room");
     auto it = roomByName_.find(firstRoomName_);
     if (it == roomByName_.end()) failAt(firstRoomLine_, "first room " + firstRoomName_ + " is not defined");
     g_.firstRoom = it->second;
