@@ -173,7 +173,7 @@ void Parser::expectCount(size_t n, const char* form) {
 }
 
 void Parser::header() {
-    if (!nextLine()) fail("empty file: expected the line \"ios 1\"");
+    if (!nextLine()) failAt(1, "empty file: expected the line \"ios 1\"");
     if (toks_.size() != 2 || toks_[0].text != "ios") fail("expected the line \"ios 1\" first");
     if (toks_[1].text != "1") fail("unsupported format version " + toks_[1].text + " (this engine reads 1)");
 }
