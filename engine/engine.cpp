@@ -508,9 +508,18 @@ void Engine::eventInherited(Instance& self, Instance& other) {
     int parent = data_.objects[static_cast<size_t>(r.object)].parent;
     if (parent < 0) return;
     const ObjectRt& rt = objects_[static_cast<size_t>(parent)];
+    if (r.kind == EventKind::KeyPress) {
+        // The parent's event for the same key: the running code says which key it is.
+        for (const EventDef& ev : data_.objects[static_cast<size_t>(r.object)].events) {
+            if (ev.kind != EventKind::KeyPress || ev.code != r.code) continue;
+            auto it = rt.keys.find(ev.number);
+            if (it != rt.keys.end()) call(it->second.first, it->second.second, r.kind, self, other);
+            return;
+        }
+        return;
+    }
     int code = rt.code[static_cast<int>(r.kind)];
-    if (code >= 0 && r.kind != EventKind::KeyPress)
-        call(code, rt.codeObject[static_cast<int>(r.kind)], r.kind, self, other);
+    if (code >= 0) call(code, rt.codeObject[static_cast<int>(r.kind)], r.kind, self, other);
 }
 
 Value Engine::callMethod(const Value& m, int argc, Value* args) {
