@@ -1,0 +1,308 @@
+// The order of a frame's events, room changes and room starts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+using fx::Event;
+using fx::EventKind;
+using fx::Instance;
+using fx::Log;
+using fx::TestGame;
+
+// The entries of a log that mention the text.
+Log only(const Log& log, const std::string& part) {
+    Log out;
+    std::copy_if(log.begin(), log.end(), std::back_inserter(out),
+                 [&](const std::string& s) { return s.find(part) != std::string::npos; });
+    return out;
+}
+
+const std::vector<EventKind> kPointerAndStep = {EventKind::KeyPress,   EventKind::MouseLeftReleased,
+                                                EventKind::MouseEnter, EventKind::MouseLeave,
+                                                EventKind::Step,       EventKind::Draw};
+
+std::vector<Event> logging(const std::vector<EventKind>& kinds) {
+    std::vector<Event> out;
+    for (EventKind k : kinds) out.push_back({k, nullptr, k == EventKind::KeyPress ? 32 : 0});
+    return out;
+}
+
+TEST(EngineFrame, PhasesRunKeyboardThenMouseThenStepThenDraw) {
+    TestGame g;
+    g.sprite("box frames 1 size 10 10");
+    g.object("a", logging(kPointerAndStep), "sprite box");
+    g.room("r1", R"(layer "L" depth 0
+instance 100001 a layer "L" at 0 0
+instance 100002 a layer "L" at 20 0)");
+    g.start();
+    g.frame(TestGame::move(5, 5));
+    fx::takeLog();
+
+    // One frame brings a key, a move from the first box to the second and a release.
+    eng::FrameInput in = TestGame::release(25, 5);
+    in.keysDown = {32};
+    g.frame(in);
+    EXPECT_EQ(fx::takeLog(),
+              (Log{"a:KeyPress32:100001", "a:KeyPress32:100002", "a:MouseLeftReleased:100002", "a:MouseEnter:100002",
+                   "a:MouseLeave:100001", "a:Step:100001", "a:Step:100002", "a:Draw:100001", "a:Draw:100002"}));
+    EXPECT_TRUE(g.engine().drewLastFrame());
+}
+
+// Objects declared out of index order; instances interleaved across layers
+// and depths: every phase but drawing goes by object index, then creation.
+TEST(EngineFrame, WithinAPhaseObjectIndexThenCreationOrderNotDepthOrLayer) {
+    TestGame g;
+    g.sprite("box frames 1 size 10 10");
+    std::vector<Event> events = logging(kPointerAndStep);
+    events.push_back({EventKind::RoomStart});
+    g.object("late", events, "sprite box", 5);
+    g.object("early", events, "sprite box", 2);
+    g.room("r1", R"(layer "Front" depth -100
+layer "Back" depth 100
+instance 100001 late layer "Front" at 0 0 depth -5
+instance 100002 early layer "Front" at 0 0 depth 10
+instance 100003 late layer "Back" at 0 0
+instance 100004 early layer "Back" at 0 0 depth -10)");
+    g.start();
+    eng::FrameInput over = TestGame::release(5, 5);
+    over.keysDown = {32};
+    g.frame(over);
+    g.frame(TestGame::move(500, 500));
+    Log all = fx::takeLog();
+
+    for (const char* kind : {":RoomStart:", ":KeyPress32:", ":MouseLeftReleased:", ":MouseEnter:", ":MouseLeave:"}) {
+        SCOPED_TRACE(kind);
+        Log got = only(all, kind);
+        for (std::string& s : got) s = s.substr(0, s.find(':')) + s.substr(s.rfind(':'));
+        EXPECT_EQ(got, (Log{"early:100002", "early:100004", "late:100001", "late:100003"}));
+    }
+    Log steps = only(all, ":Step:");
+    ASSERT_EQ(steps.size(), 8u);
+    EXPECT_EQ(Log(steps.begin(), steps.begin() + 4),
+              (Log{"early:Step:100002", "early:Step:100004", "late:Step:100001", "late:Step:100003"}));
+}
+
+// --- room changes
+
+enum class Change { Goto, Restart, End };
+
+struct ChangeCase {
+    EventKind phase;
+    Change change;
+};
+
+ChangeCase g_case;
+bool g_armed = false;  // Step runs every frame: only the frame under test changes rooms
+
+void changer(Instance& self, Instance&) {
+    fx::mark(self);
+    if (!g_armed) return;
+    g_armed = false;
+    switch (g_case.change) {
+        case Change::Goto:
+            fx::call("room_goto", {1});
+            break;
+        case Change::Restart:
+            fx::call("room_restart");
+            break;
+        case Change::End:
+            fx::call("game_end");
+            break;
+    }
+}
+
+class EngineRoomChange : public ::testing::TestWithParam<ChangeCase> {};
+
+// A change stops the frame where it is asked for: the rest of that phase,
+// later phases and drawing do not run; the old room ends and the new one
+// starts before the frame returns.
+TEST_P(EngineRoomChange, StopsTheFrameAndStartsTheRoomAtItsEnd) {
+    g_case = GetParam();
+    g_armed = false;
+    const std::vector<EventKind> phases = {EventKind::KeyPress, EventKind::MouseLeftReleased, EventKind::MouseEnter,
+                                           EventKind::Step, EventKind::Draw};
+    std::vector<Event> a, b;
+    for (EventKind k : phases) {
+        int key = k == EventKind::KeyPress ? 32 : 0;
+        a.push_back({k, k == g_case.phase ? changer : nullptr, key});
+        b.push_back({k, nullptr, key});
+    }
+    for (EventKind k : {EventKind::Create, EventKind::RoomEnd}) {
+        a.push_back({k});
+        b.push_back({k});
+    }
+    TestGame g;
+    g.sprite("box frames 1 size 10 10");
+    g.object("a", a, "sprite box");
+    g.object("b", b, "sprite box");
+    g.room("r1", R"(layer "L" depth 0
+instance 100001 a layer "L" at 0 0
+instance 100002 b layer "L" at 0 0)");
+    g.room("r2", R"(layer "L" depth 0
+instance 100003 b layer "L" at 300 300)");
+    g.start();
+    g.frame(TestGame::move(500, 500));
+    fx::takeLog();
+
+    eng::FrameInput in = TestGame::release(5, 5);
+    in.keysDown = {32};
+    g_armed = true;
+    bool alive = g.frame(in);
+
+    const Log whole = {"a:KeyPress32:100001",
+                       "b:KeyPress32:100002",
+                       "a:MouseLeftReleased:100001",
+                       "b:MouseLeftReleased:100002",
+                       "a:MouseEnter:100001",
+                       "b:MouseEnter:100002",
+                       "a:Step:100001",
+                       "b:Step:100002",
+                       "a:Draw:100001",
+                       "b:Draw:100002"};
+    std::string trigger = std::string("a:") + eng::eventKindName(g_case.phase) +
+                          (g_case.phase == EventKind::KeyPress ? "32" : "") + ":100001";
+    Log expected(whole.begin(), std::find(whole.begin(), whole.end(), trigger) + 1);
+    if (g_case.change == Change::Goto)
+        expected.insert(expected.end(), {"a:RoomEnd:100001", "b:RoomEnd:100002", "b:Create:100003"});
+    if (g_case.change == Change::Restart)
+        expected.insert(expected.end(), {"a:RoomEnd:100001", "b:RoomEnd:100002", "a:Create:100001", "b:Create:100002"});
+
+    EXPECT_EQ(fx::takeLog(), expected);
+    EXPECT_EQ(alive, g_case.change != Change::End);
+    EXPECT_FALSE(g.engine().drewLastFrame());
+    if (g_case.change != Change::End) {
+        EXPECT_EQ(g.engine().room().v, g_case.change == Change::Goto ? 1 : 0);
+        EXPECT_TRUE(g.engine().roomStartedLastFrame());
+    }
+}
+
+std::string changeName(const ::testing::TestParamInfo<ChangeCase>& info) {
+    const char* c[] = {"Goto", "Restart", "End"};
+    return c[static_cast<int>(info.param.change)] + std::string("In") + eng::eventKindName(info.param.phase);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineRoomChange,
+    ::testing::Values(ChangeCase{EventKind::KeyPress, Change::Goto},
+                      ChangeCase{EventKind::MouseLeftReleased, Change::Goto},
+                      ChangeCase{EventKind::MouseEnter, Change::Goto}, ChangeCase{EventKind::Step, Change::Goto},
+                      ChangeCase{EventKind::KeyPress, Change::Restart},
+                      ChangeCase{EventKind::MouseLeftReleased, Change::Restart},
+                      ChangeCase{EventKind::Step, Change::Restart}, ChangeCase{EventKind::KeyPress, Change::End},
+                      ChangeCase{EventKind::MouseEnter, Change::End}, ChangeCase{EventKind::Step, Change::End}),
+    changeName);
+
+// --- room start
+
+void preCreateCounting(Instance& self, Instance&) {
+    fx::mark(self);
+    if (self.id().v == 100001) fx::note("instances " + std::to_string(fx::engine().instances().size()));
+}
+
+void createWritingLater(Instance& self, Instance&) {
+    fx::mark(self);
+    if (self.id().v == 100001) fx::inst(100003)[fx::var("later")] = 7;
+    if (self.assigned(fx::var("later"))) fx::note("later " + eng::toString(self[fx::var("later")]));
+}
+
+TEST(EngineRoomStart, InstancesExistThenPreCreateAndCreateEachThenCreationCodeThenRoomStart) {
+    TestGame g;
+    std::vector<Event> events = {
+        {EventKind::PreCreate, preCreateCounting}, {EventKind::Create, createWritingLater}, {EventKind::RoomStart}};
+    g.object("a", events);
+    g.object("b", events);
+    g.room("r1", R"(layer "L" depth 0
+instance 100001 a layer "L" at 0 0
+instance 100002 b layer "L" at 0 0
+instance 100003 a layer "L" at 0 0)",
+           "", [](Instance& self, Instance&) { fx::mark(self); });
+    g.start();
+    EXPECT_EQ(fx::takeLog(), (Log{"a:PreCreate:100001", "instances 3", "a:Create:100001", "b:PreCreate:100002",
+                                  "b:Create:100002", "a:PreCreate:100003", "a:Create:100003", "later 7", "r1:creation",
+                                  "a:RoomStart:100001", "a:RoomStart:100003", "b:RoomStart:100002"}));
+}
+
+// --- resources
+
+void makeResources(Instance& self, Instance&) {
+    self[fx::var("buf")] = fx::call("buffer_create", {16, 0, 1});
+    self[fx::var("surf")] = fx::call("surface_create", {8, 8});
+}
+
+void reportResources(Instance& self, Instance&) {
+    fx::mark(self);
+    fx::note("buffer size " + eng::toString(fx::call("buffer_get_size", {self[fx::var("buf")]})));
+    fx::note("surface " + eng::toString(fx::call("surface_exists", {self[fx::var("surf")]})));
+}
+
+TEST(EngineRoomEnd, ResourcesOfTheRoomsInstancesGoAfterRoomEnd) {
+    TestGame g;
+    g.object("maker", {{EventKind::Create, makeResources}, {EventKind::RoomEnd, reportResources}});
+    g.object("goer", {{EventKind::KeyPress, [](Instance&, Instance&) { fx::call("room_goto", {1}); }, 32}});
+    g.room("r1", R"(layer "L" depth 0
+instance 100001 maker layer "L" at 0 0
+instance 100002 maker layer "L" at 0 0
+instance 100003 goer layer "L" at 0 0)");
+    g.room("r2", R"(layer "L" depth 0
+instance 100004 maker layer "L" at 0 0)");
+    g.start();
+    g.frame();
+    int oldBuffer = fx::inst(100001)[fx::var("buf")].value().whole();
+    int oldSurface = fx::inst(100001)[fx::var("surf")].value().whole();
+    ASSERT_EQ(g.engine().liveBuffers(), 2u);
+    ASSERT_EQ(g.engine().liveSurfaces(), 2u);
+
+    g.frame(TestGame::keys({32}));
+    EXPECT_EQ(fx::takeLog(), (Log{"maker:RoomEnd:100001", "buffer size 16", "surface 1", "maker:RoomEnd:100002",
+                                  "buffer size 16", "surface 1"}));
+    // Only what the new room's instance made is left.
+    EXPECT_EQ(g.engine().buffer(oldBuffer), nullptr);
+    EXPECT_EQ(g.engine().surface(oldSurface), nullptr);
+    EXPECT_EQ(g.engine().liveBuffers(), 1u);
+    EXPECT_EQ(g.engine().liveSurfaces(), 1u);
+    EXPECT_NE(g.engine().buffer(fx::inst(100004)[fx::var("buf")].value().whole()), nullptr);
+}
+
+// --- inheritance
+
+void inheriting(Instance& self, Instance& other) {
+    fx::mark(self);
+    fx::engine().eventInherited(self, other);
+}
+
+TEST(EngineObjects, EventInheritedRunsTheParentsEventAndAChildWithoutOneInheritsIt) {
+    TestGame g;
+    g.object("base", {{EventKind::Create}, {EventKind::Step}});
+    g.object("child", {{EventKind::Create, inheriting}}, "parent base");
+    g.object("grand", {{EventKind::Create, inheriting}}, "parent child");
+    g.object("orphan", {{EventKind::Create, inheriting}});
+    g.room("r1", R"(layer "L" depth 0
+instance 100001 child layer "L" at 0 0
+instance 100002 grand layer "L" at 0 0
+instance 100003 orphan layer "L" at 0 0)");
+    g.start();
+    EXPECT_EQ(fx::takeLog(), (Log{"child:Create:100001", "base:Create:100001", "grand:Create:100002",
+                                  "child:Create:100002", "base:Create:100002", "orphan:Create:100003"}));
+    g.frame();
+    EXPECT_EQ(fx::takeLog(), (Log{"base:Step:100001", "base:Step:100002"}));
+}
+
+TEST(EngineObjects, KeyPressEventsInheritByKey) {
+    TestGame g;
+    g.object("base", {{EventKind::KeyPress, nullptr, 32}, {EventKind::KeyPress, nullptr, 27}});
+    g.object("child", {{EventKind::KeyPress, inheriting, 32}, {EventKind::KeyPress, inheriting, 13}}, "parent base");
+    g.room("r1", R"(layer "L" depth 0
+instance 100001 child layer "L" at 0 0)");
+    g.start();
+    g.frame(TestGame::keys({32}));
+    g.frame(TestGame::keys({27}));
+    g.frame(TestGame::keys({13}));  // the parent has no event for this key
+    EXPECT_EQ(fx::takeLog(), (Log{"child:KeyPress32:100001", "base:KeyPress32:100001", "base:KeyPress27:100001",
+                                  "child:KeyPress13:100001"}));
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// Headless runs end to end: exit codes and what the trace says.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "engine/runner.h"
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+using fx::EventKind;
+using fx::Instance;
+using fx::TestGame;
+
+struct RunCase {
+    const char* name;
+    eng::EventFn step;
+    int exitCode;
+    std::vector<std::string> traceLines;  // each must appear in the trace
+    std::string lastLine;
+};
+
+void PrintTo(const RunCase& c, std::ostream* o) {
+    *o << c.name;
+}
+
+class EngineRun : public ::testing::TestWithParam<RunCase> {};
+
+// Counts frames in "count"; the case's Step acts on the third frame (2).
+TEST_P(EngineRun, ExitCodeAndTrace) {
+    static eng::EventFn step;
+    step = GetParam().step;
+    TestGame g;
+    g.object("a", {{EventKind::Create, [](Instance& self, Instance&) { self[fx::var("count")] = 0; }},
+                   {EventKind::Step, [](Instance& self, Instance& other) {
+                        if (self[fx::var("count")].num() == 2) step(self, other);
+                        self[fx::var("count")] += 1;
+                    }}});
+    g.room("r1", "layer \"L\" depth 0\ninstance 100001 a layer \"L\" at 0 0");
+    g.write(g.text());
+
+    eng::RunConfig cfg;
+    cfg.gameFile = g.dataFile();
+    cfg.headless = true;
+    cfg.frames = 5;
+    cfg.traceFile = g.dir() + "/trace.txt";
+    EXPECT_EQ(eng::runGame(cfg, g.dir(), TestGame::init()), GetParam().exitCode);
+
+    std::ifstream in(cfg.traceFile);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& want : GetParam().traceLines)
+        EXPECT_NE(std::find(lines.begin(), lines.end(), want), lines.end()) << "no line: " << want;
+    EXPECT_EQ(lines.back(), GetParam().lastLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, EngineRun,
+    ::testing::Values(RunCase{"AllFrames", [](Instance&, Instance&) {}, 0, {"0 room r1"}, "4 end"},
+                      RunCase{"GameEnd", [](Instance&, Instance&) { fx::call("game_end"); }, 0, {}, "2 end"},
+                      RunCase{"UrlOnlyTraced",
+                              [](Instance&, Instance&) { fx::call("url_open", {"https://documents.invalid/a.pdf"}); },
+                              0,
+                              {"2 url https://documents.invalid/a.pdf"},
+                              "4 end"},
+                      RunCase{"Fatal",
+                              [](Instance& self, Instance&) { self.get(fx::var("never")); },
+                              1,
+                              {"2 error variable never of instance 100001 (a) read before it was set (in a_Step)"},
+                              "2 end"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(EngineRunRefuses, BrokenGameDataWithExitCode2) {
+    TestGame g;
+    g.room("r1", "layer \"L\" depth 0");
+    g.write(
+        "ios 1\ngame speed 60 first_room r1\nroom r1\nlayer \"L\" depth 0\ninstance 100001 ghost layer \"L\" at 0 "
+        "0\nend\n");
+    eng::RunConfig cfg;
+    cfg.gameFile = g.dataFile();
+    cfg.headless = true;
+    cfg.frames = 1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(eng::runGame(cfg, g.dir(), TestGame::init()), 2);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(g.dataFile() + ":5: instance 100001: unknown object ghost"), std::string::npos) << err;
+}
+
+}  // namespace
