@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -73,12 +74,16 @@ inline std::string replaceLine(const std::string& text, const std::string& from,
     return out;
 }
 
+struct LineEdit {
+    std::string from, to;
+};
+
 // A copy of the built game data with edits, beside the built pictures.
 class EditedData {
 public:
-    explicit EditedData(const std::vector<std::pair<std::string, std::string>>& lineEdits) {
+    explicit EditedData(std::initializer_list<LineEdit> edits) {
         std::string text = readFile(kGameFile);
-        for (const auto& [from, to] : lineEdits) text = replaceLine(text, from, to);
+        for (const LineEdit& e : edits) text = replaceLine(text, e.from, e.to);
         writeFile(gameFile(), text);
         std::filesystem::create_directory_symlink(std::filesystem::path(GAME_BINARY_DIR) / "sprites",
                                                   scratch_.path("sprites"));

@@ -162,6 +162,35 @@ TEST(SlideShowArrows, TakeTheirHoveredFrameWhileHiddenAndActNot) {
     }
 }
 
+// An arrow tests its own visibility before it steps: hidden mid-story, it
+// still shows the other arrow and itself as the slide requires.
+TEST(SlideShowArrows, HiddenArrowStepsNowhere) {
+    Game g;
+    g.enter("r307_slaughtery", 0);
+    g.frame();
+    g.clickOn(100280);
+    g.inst(100280).visible = false;
+    g.clickOn(100280);
+    EXPECT_EQ(g.inst(100282).imageIndex, 1);
+    EXPECT_TRUE(g.inst(100280).visible);
+    g.inst(100281).visible = false;
+    g.clickOn(100281);
+    EXPECT_EQ(g.inst(100282).imageIndex, 1);
+    EXPECT_TRUE(g.inst(100281).visible);
+
+    g.enter("r305_bbq", 1);
+    g.frame();
+    g.clickOn(100466);
+    g.inst(100466).visible = false;
+    g.clickOn(100466);
+    EXPECT_TRUE(g.shown("Instances_2"));
+    EXPECT_TRUE(g.inst(100466).visible);
+    g.inst(100467).visible = false;
+    g.clickOn(100467);
+    EXPECT_TRUE(g.shown("Instances_2"));
+    EXPECT_TRUE(g.inst(100467).visible);
+}
+
 TEST(SlideShows, StartOverOnEveryVisit) {
     Game g;
     g.enter("r307_slaughtery", 1);
