@@ -17,7 +17,10 @@ cat >"$dir/input.txt" <<'INPUT'
 INPUT
 rm -f "$dir/trace.txt"
 # A fatal error would open a message box and wait: the timeout ends that.
-SDL_AUDIODRIVER=dummy timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" \
+# In a sanitizer build, leaks are not checked here: the X11 and D-Bus
+# libraries that SDL opens and closes at run time leak at exit, out of reach
+# of suppressions once unloaded (the headless tests check the game's own).
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" SDL_AUDIODRIVER=dummy timeout 60 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$game" --frames 180 --input "$dir/input.txt" --trace "$dir/trace.txt"
 code=$?
 cat "$dir/trace.txt" 2>/dev/null

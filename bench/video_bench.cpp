@@ -1,0 +1,138 @@
+// The video player's cost per video frame, as the game pays it: decode (with
+// the conversion to RGBA), grab into a buffer, upload into a surface. Against
+// it, plain decoding of the same file with FFmpeg's libraries (demux and
+// decode only, the same single decoding thread). The clip, 640x480 VP8 at
+// 30 frames per second, is made with the ffmpeg command when the run starts.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "engine/video_extension.h"
+#include "platform/render.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 480, kRate = 30;
+
+// The clip, made once and removed when the run ends.
+struct Clip {
+    std::filesystem::path dir;
+    std::string path, failure;  // path empty: failure says why
+    Clip() {
+        if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) {
+            failure = "ffmpeg is not on PATH: no clip to decode";
+            return;
+        }
+        dir = std::filesystem::temp_directory_path() / ("game_bench_" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+        std::string p = (dir / "clip.webm").string();
+        std::string cmd = "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=" + std::to_string(kWidth) +
+                          "x" + std::to_string(kHeight) + ":rate=" + std::to_string(kRate) +
+                          " -t 4 -c:v libvpx -b:v 1M '" + p + "'";
+        if (std::system(cmd.c_str()) == 0)
+            path = p;
+        else
+            failure = "ffmpeg could not make the clip";
+    }
+    ~Clip() {
+        std::error_code ec;
+        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    }
+};
+
+const Clip& clip() {
+    static const Clip c;
+    return c;
+}
+
+void BM_PlayerFrame(benchmark::State& state) {
+    const std::string& path = clip().path;
+    if (path.empty()) return state.SkipWithError(clip().failure.c_str());
+    std::string err;
+    auto renderer = plat::Renderer::create(plat::Renderer::Mode::Offscreen, "bench", 1024, 768, err);
+    if (!renderer) return state.SkipWithError(("no offscreen output: " + err).c_str());
+    eng::VideoExtension video;
+    const double h = video.add(path);
+    if (h < 0) return state.SkipWithError(video.lastError().c_str());
+    const int w = static_cast<int>(video.width(h)), ht = static_cast<int>(video.height(h));
+    std::vector<uint8_t> buffer(static_cast<size_t>(w) * ht * 4);
+    const plat::TextureId surface = renderer->createTarget(w, ht);
+    if (surface < 0) return state.SkipWithError("no surface");
+    video.play(h);
+    for (auto _ : state) {
+        video.advance(1.0 / kRate);  // one new frame of the clip each time
+        if (!video.isPlaying(h)) video.play(h);  // the end: from the start again
+        video.grabFrame(h, buffer.data(), buffer.size());
+        renderer->updateTexture(surface, buffer.data(), w * 4);
+    }
+    video.releaseAll();
+}
+
+struct PlainDecoder {
+    AVFormatContext* fmt = nullptr;
+    AVCodecContext* codec = nullptr;
+    AVPacket* pkt = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    int stream = -1;
+    ~PlainDecoder() {
+        av_frame_free(&frame);
+        av_packet_free(&pkt);
+        avcodec_free_context(&codec);
+        avformat_close_input(&fmt);
+    }
+    bool open(const std::string& path) {
+        if (avformat_open_input(&fmt, path.c_str(), nullptr, nullptr) < 0) return false;
+        if (avformat_find_stream_info(fmt, nullptr) < 0) return false;
+        const AVCodec* dec = nullptr;
+        stream = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, &dec, 0);
+        if (stream < 0 || !dec || !(codec = avcodec_alloc_context3(dec))) return false;
+        if (avcodec_parameters_to_context(codec, fmt->streams[stream]->codecpar) < 0) return false;
+        codec->thread_count = 1;
+        return avcodec_open2(codec, dec, nullptr) >= 0;
+    }
+    // The next frame; at the end of the file, back to its start.
+    bool next() {
+        for (int tries = 0; tries < 100000; ++tries) {
+            int ret = avcodec_receive_frame(codec, frame);
+            if (ret == 0) return true;
+            if (ret == AVERROR_EOF) {
+                av_seek_frame(fmt, stream, 0, AVSEEK_FLAG_BACKWARD);
+                avcodec_flush_buffers(codec);
+                continue;
+            }
+            if (ret != AVERROR(EAGAIN)) return false;
+            ret = av_read_frame(fmt, pkt);
+            if (ret < 0) {
+                avcodec_send_packet(codec, nullptr);
+                continue;
+            }
+            if (pkt->stream_index == stream) avcodec_send_packet(codec, pkt);
+            av_packet_unref(pkt);
+        }
+        return false;
+    }
+};
+
+void BM_PlainDecode(benchmark::State& state) {
+    const std::string& path = clip().path;
+    if (path.empty()) return state.SkipWithError(clip().failure.c_str());
+    PlainDecoder d;
+    if (!d.open(path)) return state.SkipWithError("FFmpeg cannot open the clip");
+    for (auto _ : state)
+        if (!d.next()) return state.SkipWithError("FFmpeg cannot decode the clip");
+}
+
+}  // namespace
+
+BENCHMARK(BM_PlayerFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainDecode)->Unit(benchmark::kMicrosecond);
