@@ -1,0 +1,327 @@
+// The frame-grab video player: the title screen's intro video, driven by the
+// video and close buttons and the space and escape keys, and the video
+// extension's demo object in a room of its own. The clips are made with
+// ffmpeg when the suite runs.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/support/game_fixture.h"
+
+namespace {
+
+using gt::DataFolder;
+using gt::GameRun;
+using Bytes = std::vector<uint8_t>;
+
+constexpr int kPlayer = 101008;
+constexpr double kVideoButton[2] = {512, 600};
+constexpr double kCloseButton[2] = {864, 174};
+constexpr double kCreditsButton[2] = {512, 520};
+constexpr double kLanguageButton[2] = {512, 440};
+
+class VideoPlayer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!gt::clips().whyNot.empty()) GTEST_SKIP() << gt::clips().whyNot;
+    }
+
+    // The built game data in a folder of its own, with `clip` as the intro video.
+    static std::unique_ptr<DataFolder> withIntro(const std::string& clip) {
+        auto f = std::make_unique<DataFolder>();
+        f->copyIn(clip, "media_intro.webm");
+        return f;
+    }
+
+    static double handle(GameRun& run) { return run.var(kPlayer, "v").num(); }
+
+    // The frame buffer's first w * h pixels, as the last grab left them.
+    static Bytes frameBytes(GameRun& run) {
+        eng::Engine::Buffer* b = run.engine().buffer(run.var(kPlayer, "buff").whole());
+        if (!b) throw std::runtime_error("the player's buffer does not exist");
+        return Bytes(b->data, b->data + 320 * 240 * 4);
+    }
+
+    static gt::Rgb at(GameRun& run, int x, int y) { return gt::pixel(run.screen(), x, y); }
+
+    // The video area shows nothing but what lies under it: the overlay
+    // backdrop looks the same inside and outside it.
+    static bool areaEmpty(GameRun& run) {
+        plat::Image img = run.screen();
+        return gt::pixel(img, 300, 200) == gt::pixel(img, 100, 100) &&
+               gt::pixel(img, 700, 600) == gt::pixel(img, 100, 100);
+    }
+};
+
+TEST_F(VideoPlayer, OpensTheIntroAndLeavesItStopped) {
+    auto folder = withIntro(gt::clips().moving);
+    GameRun run(folder->gameFile());
+    const double v = handle(run);
+    ASSERT_TRUE(run.engine().video().exists(v));
+    EXPECT_FALSE(run.engine().video().isPlaying(v));
+    EXPECT_EQ(run.var(kPlayer, "fname").str(), folder->file("media_intro.webm"));
+    EXPECT_EQ(run.var(kPlayer, "w").num(), 320);
+    EXPECT_EQ(run.var(kPlayer, "h").num(), 240);
+    EXPECT_EQ(run.var(kPlayer, "chan").num(), 8);
+    EXPECT_EQ(run.var(kPlayer, "surf").num(), -1);
+    EXPECT_EQ(run.var(kPlayer, "is_playing").num(), 0);
+    eng::Engine::Buffer* buf = run.engine().buffer(run.var(kPlayer, "buff").whole());
+    ASSERT_NE(buf, nullptr);
+    EXPECT_EQ(buf->size, 614400u);
+    EXPECT_EQ(buf->data[buf->size - 1], 0);
+    EXPECT_EQ(run.traced("video"), std::vector<std::string>{"add \"" + folder->file("media_intro.webm") + "\" " +
+                                                            std::to_string(static_cast<int>(v))});
+
+    run.idle(10);
+    EXPECT_FALSE(run.engine().video().isPlaying(v));
+    EXPECT_EQ(run.var(kPlayer, "is_playing").num(), 0);
+    EXPECT_EQ(run.engine().liveSurfaces(), 0u) << "the hidden player draws nothing";
+    run.key(eng::key::Space);  // the panel is closed: nothing starts
+    EXPECT_FALSE(run.engine().video().isPlaying(v));
+    run.key(eng::key::Escape);  // but the keys reach the hidden player
+    EXPECT_EQ(run.engine().video().openCount(), 0u);
+    EXPECT_EQ(run.engine().liveBuffers(), 0u);
+}
+
+TEST_F(VideoPlayer, VideoButtonPlaysItStretchedIntoTheCentre) {
+    auto folder = withIntro(gt::clips().red);
+    GameRun run(folder->gameFile());
+    const double v = handle(run);
+    run.click(kVideoButton[0], kVideoButton[1]);
+    EXPECT_TRUE(run.engine().video().isPlaying(v));
+    EXPECT_TRUE(run.inst(kPlayer).visible);
+    run.idle(3);
+    EXPECT_EQ(run.var(kPlayer, "is_playing").num(), 1);
+    eng::Engine::Surface* s = run.engine().surface(run.var(kPlayer, "surf").whole());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, 320);
+    EXPECT_EQ(s->h, 240);
+
+    plat::Image img = run.screen();
+    for (auto [x, y] : {std::pair{192, 144}, {831, 144}, {192, 623}, {831, 623}, {512, 300}})
+        EXPECT_TRUE(gt::reddish(gt::pixel(img, x, y))) << x << "," << y;
+    for (auto [x, y] : {std::pair{191, 300}, {832, 300}, {500, 143}, {500, 624}})
+        EXPECT_FALSE(gt::reddish(gt::pixel(img, x, y))) << x << "," << y;
+}
+
+TEST_F(VideoPlayer, SpacePausesOnTheLastGrabbedFrameAndResumes) {
+    auto folder = withIntro(gt::clips().moving);
+    GameRun run(folder->gameFile());
+    const double v = handle(run);
+    run.click(kVideoButton[0], kVideoButton[1]);
+    run.idle(2);
+    Bytes a = frameBytes(run);
+    run.idle(4);
+    EXPECT_NE(frameBytes(run), a) << "frames advance while it plays";
+
+    run.key(eng::key::Space);
+    EXPECT_TRUE(run.engine().video().isPaused(v));
+    Bytes paused = frameBytes(run);
+    plat::Image before = run.screen();
+    run.idle(8);
+    EXPECT_EQ(frameBytes(run), paused);
+    plat::Image after = run.screen();
+    EXPECT_EQ(gt::pixel(after, 300, 200), gt::pixel(before, 300, 200));
+    EXPECT_EQ(gt::pixel(after, 512, 384), gt::pixel(before, 512, 384));
+
+    run.key(eng::key::Space);
+    EXPECT_TRUE(run.engine().video().isPlaying(v));
+    run.idle(4);
+    EXPECT_NE(frameBytes(run), paused);
+}
+
+TEST_F(VideoPlayer, CloseStopsTheVideoAndHidesOnlyThePlayer) {
+    auto folder = withIntro(gt::clips().moving);
+    GameRun run(folder->gameFile());
+    const std::string h = std::to_string(static_cast<int>(handle(run)));
+    run.click(kVideoButton[0], kVideoButton[1]);
+    run.idle(3);
+    run.click(kCloseButton[0], kCloseButton[1]);
+    EXPECT_FALSE(run.engine().video().isPlaying(handle(run)));
+    EXPECT_FALSE(run.inst(kPlayer).visible);
+    EXPECT_FALSE(run.shown("Overlay"));
+    EXPECT_FALSE(run.shown("Overlay_close_button"));
+    EXPECT_TRUE(run.shown("Video")) << "the close leaves the video layer shown";
+
+    run.click(kCreditsButton[0], kCreditsButton[1]);
+    EXPECT_TRUE(run.shown("Credits"));
+    EXPECT_TRUE(run.shown("Video"));
+
+    run.click(kVideoButton[0], kVideoButton[1]);  // again, through the credits
+    EXPECT_TRUE(run.engine().video().isPlaying(handle(run)));
+    EXPECT_EQ(run.traced("video"), (std::vector<std::string>{"add \"" + folder->file("media_intro.webm") + "\" " + h,
+                                                             "play " + h, "stop " + h, "play " + h}));
+}
+
+TEST_F(VideoPlayer, EscapeReleasesEverythingUntilTheTitleStartsAgain) {
+    auto folder = withIntro(gt::clips().red);
+    GameRun run(folder->gameFile());
+    const double v = handle(run);
+    const std::string h = std::to_string(static_cast<int>(v));
+    run.click(kVideoButton[0], kVideoButton[1]);
+    run.idle(3);
+    ASSERT_EQ(run.engine().liveSurfaces(), 1u);
+    run.clearTrace();
+
+    run.key(eng::key::Escape);
+    EXPECT_EQ(run.engine().video().openCount(), 0u);
+    EXPECT_EQ(run.engine().liveBuffers(), 0u);
+    EXPECT_EQ(run.engine().liveSurfaces(), 0u);
+    EXPECT_EQ(run.traced("video"), (std::vector<std::string>{"stop " + h, "delete " + h}));
+    EXPECT_EQ(run.room(), "r1_title");
+    EXPECT_TRUE(run.traced("room").empty());
+    EXPECT_EQ(handle(run), v) << "the handle keeps its value";
+    EXPECT_TRUE(areaEmpty(run));
+
+    run.clearTrace();
+    run.click(kCloseButton[0], kCloseButton[1]);
+    run.click(kVideoButton[0], kVideoButton[1]);
+    run.key(eng::key::Space);
+    run.key(eng::key::Escape);
+    run.idle(3);
+    EXPECT_TRUE(run.traced("video").empty()) << "nothing is left to play, pause or release";
+    EXPECT_EQ(run.engine().liveSurfaces(), 0u);
+    EXPECT_TRUE(run.inst(kPlayer).visible);
+    EXPECT_TRUE(areaEmpty(run));
+
+    run.click(kLanguageButton[0], kLanguageButton[1]);
+    EXPECT_EQ(run.engine().video().openCount(), 1u);
+    EXPECT_TRUE(run.engine().video().exists(handle(run)));
+}
+
+TEST_F(VideoPlayer, GameEndReleasesEverything) {
+    auto folder = withIntro(gt::clips().moving);
+    GameRun run(folder->gameFile());
+    const std::string h = std::to_string(static_cast<int>(handle(run)));
+    run.click(kVideoButton[0], kVideoButton[1]);
+    run.idle(3);
+    run.clearTrace();
+    run.engine().end();
+    EXPECT_EQ(run.traced("video"), (std::vector<std::string>{"stop " + h, "delete " + h}));
+    EXPECT_EQ(run.engine().video().openCount(), 0u);
+    EXPECT_EQ(run.engine().liveBuffers(), 0u);
+    EXPECT_EQ(run.engine().liveSurfaces(), 0u);
+}
+
+TEST_F(VideoPlayer, FilesThatAreNoVideoLeaveAnEmptyPlayer) {
+    struct Case {
+        const char* name;
+        const char* bytes;  // null: no file
+    };
+    const Case cases[] = {{"missing", nullptr}, {"empty", ""}, {"not a video", "this is not a webm file\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFolder folder;
+        if (c.bytes) folder.put("media_intro.webm", c.bytes);
+        GameRun run(folder.gameFile());
+        EXPECT_EQ(handle(run), -1);
+        EXPECT_EQ(run.engine().video().openCount(), 0u);
+        EXPECT_EQ(run.engine().liveBuffers(), 0u);
+        run.click(kVideoButton[0], kVideoButton[1]);
+        run.idle(2);
+        EXPECT_TRUE(run.alive());
+        EXPECT_TRUE(run.shown("Video"));
+        EXPECT_TRUE(run.inst(kPlayer).visible);
+        EXPECT_TRUE(areaEmpty(run));
+        run.key(eng::key::Space);
+        run.key(eng::key::Escape);
+        EXPECT_EQ(run.engine().liveSurfaces(), 0u);
+        EXPECT_EQ(run.room(), "r1_title");
+    }
+}
+
+TEST_F(VideoPlayer, RestartingTheTitleLeavesNoVideoBufferOrSurfaceBehind) {
+    auto folder = withIntro(gt::clips().moving);
+    GameRun run(folder->gameFile());
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE("restart " + std::to_string(i));
+        run.click(kVideoButton[0], kVideoButton[1]);
+        run.idle(2);
+        ASSERT_EQ(run.engine().liveSurfaces(), 1u);
+        run.click(kLanguageButton[0], kLanguageButton[1]);
+        EXPECT_EQ(run.engine().video().openCount(), 1u);
+        EXPECT_EQ(run.engine().liveBuffers(), 1u);
+        EXPECT_EQ(run.engine().liveSurfaces(), 0u);
+        EXPECT_FALSE(run.engine().video().isPlaying(handle(run)));
+    }
+}
+
+TEST_F(VideoPlayer, ALostSurfaceIsMadeAgainAtTheNextDraw) {
+    auto folder = withIntro(gt::clips().red);
+    GameRun run(folder->gameFile());
+    run.click(kVideoButton[0], kVideoButton[1]);
+    run.idle(2);
+    const double first = run.var(kPlayer, "surf").num();
+    run.loseSurfaces();
+    const double second = run.var(kPlayer, "surf").num();
+    EXPECT_NE(second, first);
+    EXPECT_NE(run.engine().surface(static_cast<int>(second)), nullptr);
+    EXPECT_EQ(run.engine().liveSurfaces(), 1u);
+    EXPECT_TRUE(gt::reddish(at(run, 512, 300)));
+}
+
+// --- the demo object, in a room of its own that the game starts in
+
+std::string exampleRoomData() {
+    std::string data = gt::withFirstRoom(gt::readText(gt::kGameFile), "r_video_example");
+    return gt::withRoom(data, "r_video_example", {"instance 190000 obj_example at 0 0"});
+}
+
+class VideoExample : public VideoPlayer {
+protected:
+    void SetUp() override {
+        VideoPlayer::SetUp();
+        if (IsSkipped()) return;
+        folder = std::make_unique<DataFolder>(exampleRoomData());
+        folder->copyIn(gt::clips().red, "media_intro.webm");
+        run = std::make_unique<GameRun>(folder->gameFile());
+    }
+    // Runs frames until the game ends; how many it took, or -1 if it goes on.
+    int framesToEnd(int limit) {
+        for (int i = 1; i <= limit; ++i)
+            if (!run->frame()) return i;
+        return -1;
+    }
+    double v() { return run->var(190000, "v").num(); }
+
+    std::unique_ptr<DataFolder> folder;
+    std::unique_ptr<GameRun> run;
+};
+
+TEST_F(VideoExample, PlaysAtOnceOverTheWholeWindowAndEndsTheGameWithTheVideo) {
+    EXPECT_TRUE(run->engine().video().isPlaying(v()));
+    const std::string h = std::to_string(static_cast<int>(v()));
+    EXPECT_EQ(run->traced("video"),
+              (std::vector<std::string>{"add \"" + folder->file("media_intro.webm") + "\" " + h, "play " + h}));
+    run->idle(5);
+    plat::Image img = run->screen();
+    for (auto [x, y] : {std::pair{2, 2}, {1021, 2}, {512, 384}}) EXPECT_TRUE(gt::reddish(gt::pixel(img, x, y)));
+
+    EXPECT_GT(framesToEnd(200), 0) << "the half-second clip ends the game";
+    EXPECT_EQ(run->traced("video").back(), "end " + h);
+    run->engine().end();
+    EXPECT_EQ(run->engine().video().openCount(), 0u);
+    EXPECT_EQ(run->engine().liveBuffers(), 0u);
+    EXPECT_EQ(run->engine().liveSurfaces(), 0u);
+}
+
+TEST_F(VideoExample, APausedVideoKeepsTheGameRunning) {
+    run->idle(5);
+    run->key(eng::key::Space);
+    ASSERT_TRUE(run->engine().video().isPaused(v()));
+    EXPECT_EQ(framesToEnd(200), -1);
+    run->key(eng::key::Space);
+    EXPECT_GT(framesToEnd(200), 0);
+}
+
+TEST_F(VideoExample, EscapeEndsTheGameInTheSameFrame) {
+    run->idle(5);
+    EXPECT_FALSE(run->keyDown(eng::key::Escape));
+    EXPECT_EQ(run->engine().video().openCount(), 0u);
+    EXPECT_EQ(run->engine().liveBuffers(), 0u);
+}
+
+}  // namespace
