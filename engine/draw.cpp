@@ -55,7 +55,7 @@ void Engine::drawInstance(Instance& inst) {
         h = -h;
     }
     plat::RectF dst = toScreen(x, y, w, h);
-    plat::TextureId t = spriteTextures_[static_cast<size_t>(inst.sprite)];
+    plat::TextureId t = spriteTexture(inst.sprite);
     if (t >= 0) {
         renderer_->drawTexture(t, plat::RectI{frame * s.width, 0, s.width, s.height}, dst, 1.0f,
                                plat::Color{255, 255, 255, 255});
@@ -80,7 +80,7 @@ void Engine::drawRoom() {
             int frame = wrapFrame(l.bgFrame, s.frames);
             plat::RectF dst = l.def.bgStretch ? toScreen(0, 0, room.width, room.height)
                                               : toScreen(l.def.bgX, l.def.bgY, s.width, s.height);
-            plat::TextureId t = spriteTextures_[static_cast<size_t>(l.bgSprite)];
+            plat::TextureId t = spriteTexture(l.bgSprite);
             if (t >= 0)
                 renderer_->drawTexture(t, plat::RectI{frame * s.width, 0, s.width, s.height}, dst, 1.0f,
                                        plat::Color{255, 255, 255, 255});

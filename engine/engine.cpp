@@ -270,34 +270,66 @@ void Engine::bindRecord() {
             throw LoadError(data_.path + ": room " + rm.name + ": creation code is not an event");
 }
 
+// Pictures are checked at load (there, a PNG, the strip's size) from their
+// headers only; each is decoded the first time it is drawn.
 void Engine::loadPictures() {
-    spriteTextures_.assign(data_.sprites.size(), -1);
+    spriteTextures_.assign(data_.sprites.size(), kPictureNone);
     for (size_t i = 0; i < data_.sprites.size(); ++i) {
         const SpriteDef& s = data_.sprites[i];
         if (s.picture.empty()) continue;
         std::string path = workingDir_ + s.picture;
+        auto bad = [&](const std::string& what) {
+            return LoadError(data_.path + ":" + std::to_string(s.line) + ": sprite " + s.name + ": picture " + path +
+                             " " + what);
+        };
         FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f)
-            throw LoadError(data_.path + ":" + std::to_string(s.line) + ": sprite " + s.name + ": picture " + path +
-                            " is missing");
+        if (!f) throw bad("is missing");
+        unsigned char head[24] = {};
+        size_t n = std::fread(head, 1, sizeof head, f);
+        std::fclose(f);
+        static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+        if (n < sizeof head || std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0)
+            throw bad("is not a PNG file");
+        auto be32 = [&](int at) {
+            return (uint32_t(head[at]) << 24) | (uint32_t(head[at + 1]) << 16) | (uint32_t(head[at + 2]) << 8) |
+                   uint32_t(head[at + 3]);
+        };
+        uint32_t w = be32(16), h = be32(20);
+        if (w != uint32_t(s.width) * uint32_t(s.frames) || h != uint32_t(s.height))
+            throw bad("is " + std::to_string(w) + " x " + std::to_string(h) + ", expected a strip of " +
+                      std::to_string(s.frames) + " frames of " + std::to_string(s.width) + " x " +
+                      std::to_string(s.height));
+        spriteTextures_[i] = kPictureUnloaded;
+    }
+}
+
+plat::TextureId Engine::spriteTexture(int sprite) {
+    plat::TextureId& t = spriteTextures_[static_cast<size_t>(sprite)];
+    if (t != kPictureUnloaded) return t;
+    const SpriteDef& s = data_.sprites[static_cast<size_t>(sprite)];
+    std::string path = workingDir_ + s.picture, err;
+    t = kPictureNone;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
         std::vector<uint8_t> bytes;
         uint8_t buf[65536];
         size_t n;
         while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
         std::fclose(f);
         int w = 0, h = 0;
-        std::string err;
-        plat::TextureId t = renderer_->createTextureFromPng(bytes.data(), bytes.size(), w, h, err);
-        if (t < 0)
-            throw LoadError(data_.path + ":" + std::to_string(s.line) + ": sprite " + s.name + ": picture " + path +
-                            ": " + err);
-        if (w != s.width * s.frames || h != s.height)
-            throw LoadError(data_.path + ":" + std::to_string(s.line) + ": sprite " + s.name + ": picture " + path +
-                            " is " + std::to_string(w) + " x " + std::to_string(h) + ", expected a strip of " +
-                            std::to_string(s.frames) + " frames of " + std::to_string(s.width) + " x " +
-                            std::to_string(s.height));
-        spriteTextures_[i] = t;
+        t = renderer_->createTextureFromPng(bytes.data(), bytes.size(), w, h, err);
+        if (t >= 0 && (w != s.width * s.frames || h != s.height)) {
+            renderer_->destroyTexture(t);
+            t = kPictureNone;
+            err = "its size changed since the game started";
+        }
+    } else {
+        err = "it can no longer be read";
     }
+    if (t < 0) {
+        t = kPictureNone;
+        console("sprite " + s.name + ": picture " + path + " cannot be shown (" + err + "); drawing a plain box");
+    }
+    return t;
 }
 
 // -------------------------------------------------------------- instances

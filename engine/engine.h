@@ -278,6 +278,8 @@ private:
     VideoExtension video_;
 
     std::unique_ptr<plat::Renderer> renderer_;
+    static constexpr plat::TextureId kPictureNone = -1, kPictureUnloaded = -2;
+    plat::TextureId spriteTexture(int sprite);  // decodes on first use
     std::vector<plat::TextureId> spriteTextures_;
     std::map<std::pair<int, int>, plat::FontId> fonts_;  // (font index, size)
     DrawState draw_;
