@@ -9,7 +9,7 @@
 
 #include "Game/binding/registry.h"
 #include "engine/gamedata.h"
-#include "tests/village_fixture.h"
+#include "tests/support/village_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // out of a house, and the pig-pen handbook.
 #include <gtest/gtest.h>
 
-#include "tests/village_fixture.h"
+#include "tests/support/village_fixture.h"
 
 namespace {
 

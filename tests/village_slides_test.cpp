@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/village/slide_show.h"
-#include "tests/village_fixture.h"
+#include "tests/support/village_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <sstream>
 
-#include "tests/village_fixture.h"
+#include "tests/support/village_fixture.h"
 
 namespace {
 

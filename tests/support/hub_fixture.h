@@ -9,6 +9,8 @@
 //   EXPECT_EQ(g.frameOf(100202), 4);
 #pragma once
 
+#include "Game/common/documents.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,8 +26,8 @@ using eng::Value;
 
 inline const std::string kGameFile = GAME_BINARY_DIR "/game.ios";
 inline const std::string kGameExecutable = GAME_BINARY_DIR "/game";
-// The document server of a default build.
-inline const std::string kServer = "https://documents.invalid";
+// The document server this build was configured with.
+inline const std::string kServer = game::docs::server();
 inline const std::string kDocumentPath = "/wp-content/uploads/2021/05/";
 
 // Points in room pixels (the window's own: the views are 1024 x 768).

@@ -3,6 +3,8 @@
 // into a room in a chosen language and driven frame by frame.
 #pragma once
 
+#include "Game/common/documents.h"
+
 #include <stdlib.h>
 
 #include <filesystem>
@@ -181,9 +183,9 @@ private:
     std::unique_ptr<eng::Engine> engine_;
 };
 
-// The handbook's address in a default build.
-inline const std::string kHandbook =
-    "https://documents.invalid/wp-content/uploads/2021/05/"
-    "Farmers-Hand-Book-on-Pig-Production-For-the-small-holders-at-village-level-FAO-Nepal-2009.pdf";
+// The handbook's address on the document server this build was configured with.
+inline const std::string kHandbook = std::string(game::docs::server()) +
+                                     "/wp-content/uploads/2021/05/"
+                                     "Farmers-Hand-Book-on-Pig-Production-For-the-small-holders-at-village-level-FAO-Nepal-2009.pdf";
 
 }  // namespace village_test
