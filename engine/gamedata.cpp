@@ -22,10 +22,7 @@ std::string lower(std::string s) {
     return s;
 }
 
-struct Token {
-    std::string text;
-    bool quoted = false;
-};
+using Token = DataToken;
 
 class Parser {
 public:
@@ -84,42 +81,7 @@ bool Parser::nextLine() {
         if (end == std::string::npos) end = text_.size();
         std::string_view ln(text_.data() + pos_, end - pos_);
         pos_ = end + 1;
-        size_t i = 0;
-        while (i < ln.size()) {
-            char c = ln[i];
-            if (c == ' ' || c == '\t' || c == '\r') {
-                ++i;
-                continue;
-            }
-            if (c == '#') break;
-            Token t;
-            if (c == '"') {
-                t.quoted = true;
-                ++i;
-                bool closed = false;
-                while (i < ln.size()) {
-                    char d = ln[i++];
-                    if (d == '"') {
-                        closed = true;
-                        break;
-                    }
-                    if (d == '\\') {
-                        if (i >= ln.size()) break;
-                        d = ln[i++];
-                        if (d != '"' && d != '\\') fail(std::string("unknown escape \\") + d + " in a string");
-                    }
-                    t.text.push_back(d);
-                }
-                if (!closed) fail("a string is not closed");
-            } else {
-                while (i < ln.size() && ln[i] != ' ' && ln[i] != '\t' && ln[i] != '\r' && ln[i] != '"' &&
-                       ln[i] != '#')
-                    t.text.push_back(ln[i++]);
-            }
-            for (unsigned char u : t.text)
-                if (u < 0x20) fail("control character in a token");
-            toks_.push_back(std::move(t));
-        }
+        toks_ = tokenizeDataLine(ln, path_, line_);
         if (!toks_.empty()) return true;
     }
     return false;
@@ -581,6 +543,47 @@ GameData Parser::run() {
 }
 
 }  // namespace
+
+std::vector<DataToken> tokenizeDataLine(std::string_view ln, const std::string& file, int line) {
+    auto fail = [&](const std::string& what) { throw LoadError(file + ":" + std::to_string(line) + ": " + what); };
+    std::vector<DataToken> out;
+    size_t i = 0;
+    while (i < ln.size()) {
+        char c = ln[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+            continue;
+        }
+        if (c == '#') break;
+        DataToken t;
+        if (c == '"') {
+            t.quoted = true;
+            ++i;
+            bool closed = false;
+            while (i < ln.size()) {
+                char d = ln[i++];
+                if (d == '"') {
+                    closed = true;
+                    break;
+                }
+                if (d == '\\') {
+                    if (i >= ln.size()) break;
+                    d = ln[i++];
+                    if (d != '"' && d != '\\') fail(std::string("unknown escape \\") + d + " in a string");
+                }
+                t.text.push_back(d);
+            }
+            if (!closed) fail("a string is not closed");
+        } else {
+            while (i < ln.size() && ln[i] != ' ' && ln[i] != '\t' && ln[i] != '\r' && ln[i] != '"' && ln[i] != '#')
+                t.text.push_back(ln[i++]);
+        }
+        for (unsigned char u : t.text)
+            if (u < 0x20) fail("control character in a token");
+        out.push_back(std::move(t));
+    }
+    return out;
+}
 
 const char* eventKindName(EventKind k) {
     int i = static_cast<int>(k);

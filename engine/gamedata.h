@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -116,6 +117,15 @@ struct GameData {
     int findRoom(const std::string& n) const;
     int findFont(const std::string& n) const;
 };
+
+// One token of a game data line: a word, or a quoted string (with \" and
+// \\ escapes). '#' starts a comment outside strings.
+struct DataToken {
+    std::string text;
+    bool quoted = false;
+};
+// Splits one line; throws LoadError("FILE:LINE: what is wrong").
+std::vector<DataToken> tokenizeDataLine(std::string_view line, const std::string& file, int lineNo);
 
 // Parses and validates. Throws LoadError("FILE:LINE: what is wrong").
 GameData parseGameData(const std::string& text, const std::string& path);

@@ -28,10 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Tok {
-    std::string text;
-    bool quoted = false;
-};
+using Tok = eng::DataToken;
 
 struct Failure {
     std::string msg;
@@ -39,39 +36,6 @@ struct Failure {
 
 [[noreturn]] void fail(const std::string& file, int line, const std::string& what) {
     throw Failure{file + ":" + std::to_string(line) + ": " + what};
-}
-
-std::vector<Tok> tokenize(const std::string& ln, const std::string& file, int line) {
-    std::vector<Tok> out;
-    size_t i = 0;
-    while (i < ln.size()) {
-        char c = ln[i];
-        if (c == ' ' || c == '\t' || c == '\r') {
-            ++i;
-            continue;
-        }
-        if (c == '#') break;
-        Tok t;
-        if (c == '"') {
-            t.quoted = true;
-            ++i;
-            bool closed = false;
-            while (i < ln.size()) {
-                char d = ln[i++];
-                if (d == '"') {
-                    closed = true;
-                    break;
-                }
-                if (d == '\\' && i < ln.size()) d = ln[i++];
-                t.text.push_back(d);
-            }
-            if (!closed) fail(file, line, "a string is not closed");
-        } else {
-            while (i < ln.size() && ln[i] != ' ' && ln[i] != '\t' && ln[i] != '\r' && ln[i] != '#') t.text.push_back(ln[i++]);
-        }
-        out.push_back(t);
-    }
-    return out;
 }
 
 std::string quote(const std::string& s) {
@@ -132,7 +96,7 @@ int main(int argc, char** argv) {
             bool inRoom = false;
             while (std::getline(in, ln)) {
                 ++line;
-                std::vector<Tok> t = tokenize(ln, file, line);
+                std::vector<Tok> t = eng::tokenizeDataLine(ln, file, line);
                 if (t.empty()) continue;
                 const std::string& k = t[0].text;
                 if (inRoom) {
