@@ -125,9 +125,9 @@ const VideoPlayer kExample{"media_intro.webm", true, false, true};
 
 }  // namespace
 
-ObjectDecl videoPlayerDecl(const char* name, int index, const VideoPlayer* spec) {
+ObjectDecl videoPlayerDecl(const char* name, int index, const VideoPlayer* player) {
     ObjectDecl d = pattern::plain(name, index);
-    d.member = spec;
+    d.member = player;
     d.events.push_back({EventKind::Create, 0, playerCreate});
     d.events.push_back({EventKind::Step, 0, playerStep});
     d.events.push_back({EventKind::Draw, 0, playerDraw});

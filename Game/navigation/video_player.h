@@ -16,8 +16,8 @@ void playerCreate(Instance& self, Instance& other);
 void playerStep(Instance& self, Instance& other);
 void playerDraw(Instance& self, Instance& other);
 void playerSpace(Instance& self, Instance& other);
-void playerRelease(Instance& self, Instance& other);  // escape, Game End (and a room's end)
+void playerRelease(Instance& self, Instance& other);  // escape and Game End
 
-ObjectDecl videoPlayerDecl(const char* name, int index, const VideoPlayer* spec);
+ObjectDecl videoPlayerDecl(const char* name, int index, const VideoPlayer* player);
 
 }  // namespace game::nav
