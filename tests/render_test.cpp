@@ -381,13 +381,13 @@ double meanLevel(const Image& img) {
 }
 
 TEST_F(RenderTest, PlaceholderStripsHaveDistinctFrames) {
-    const art::PlaceholderSpec specs[] = {
+    const art::PlaceholderStrip specs[] = {
         {"walk_left", 6, 64, 32, 0, false, ""},
         {"btn_start", 4, 96, 40, 2, true, "Start"},
         {"tiny", 3, 10, 10, 0, false, ""},
         {"a_rather_long_sprite_name_here", 2, 40, 20, 0, true, ""},
     };
-    for (const art::PlaceholderSpec& s : specs) {
+    for (const art::PlaceholderStrip& s : specs) {
         Image strip;
         ASSERT_TRUE(art::makePlaceholderStrip(*r, s, strip, err)) << s.sprite << ": " << err;
         EXPECT_EQ(strip.w, s.frames * s.w) << s.sprite;
@@ -409,7 +409,7 @@ TEST_F(RenderTest, PlaceholderStripsHaveDistinctFrames) {
 
 TEST_F(RenderTest, PlaceholderRejectsBadShapes) {
     struct Bad {
-        art::PlaceholderSpec spec;
+        art::PlaceholderStrip spec;
         const char* message;
     };
     const Bad cases[] = {

@@ -59,7 +59,7 @@ std::string join(const std::vector<Tok>& t, size_t from = 0) {
 struct SpriteSrc {
     std::string name;
     std::vector<Tok> props;  // what the engine reads
-    art::PlaceholderSpec art;
+    art::PlaceholderStrip art;
     std::string file;
     int line;
 };

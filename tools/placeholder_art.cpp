@@ -46,7 +46,7 @@ struct Words {
 
 enum Rank { kState = 1, kCaption = 2, kName = 3, kLang = 4, kFrame = 5 };
 
-Words wordsFor(const PlaceholderSpec& s, int frame) {
+Words wordsFor(const PlaceholderStrip& s, int frame) {
     int local = s.framesPerLanguage > 0 ? frame % s.framesPerLanguage : frame;
     Words w{s.sprite, s.caption, "frame " + std::to_string(frame), "", ""};
     if (s.framesPerLanguage > 0) w.lang = "lang " + std::to_string(frame / s.framesPerLanguage);
@@ -99,7 +99,7 @@ bool fits(plat::Renderer& r, plat::FontId f, const std::vector<std::string>& lin
 
 // Picks the layout for the whole strip, measured on the widest words it will
 // show: the most parts at a readable size, then the largest font.
-Layout chooseLayout(plat::Renderer& r, const PlaceholderSpec& s) {
+Layout chooseLayout(plat::Renderer& r, const PlaceholderStrip& s) {
     int perBlock = s.framesPerLanguage > 0 ? s.framesPerLanguage : s.frames;
     int hovered = s.framesPerLanguage > 0 ? s.framesPerLanguage + 1 : 1;
     Words worst = wordsFor(s, s.button && perBlock >= 2 ? hovered : s.frames - 1);
@@ -132,7 +132,7 @@ Layout chooseLayout(plat::Renderer& r, const PlaceholderSpec& s) {
 
 }  // namespace
 
-bool makePlaceholderStrip(plat::Renderer& r, const PlaceholderSpec& s, plat::Image& out,
+bool makePlaceholderStrip(plat::Renderer& r, const PlaceholderStrip& s, plat::Image& out,
                           std::string& err) {
     std::string what = "placeholder '" + s.sprite + "'";
     if (s.sprite.empty()) {

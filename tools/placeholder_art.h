@@ -7,7 +7,7 @@
 
 namespace art {
 
-struct PlaceholderSpec {
+struct PlaceholderStrip {
     std::string sprite;         // sprite name, printed on every frame
     int frames = 1, w = 64, h = 32;
     int framesPerLanguage = 0;  // 0: not a language block; else frames form 2 blocks of this size
@@ -19,8 +19,8 @@ struct PlaceholderSpec {
 // renderer (an Offscreen one; it may resize its output) and returns it in out.
 // Each frame is a labelled box: sprite name, frame number, language and
 // button state where they apply, and the caption. Returns false with err set
-// when the spec does not describe a drawable strip.
-bool makePlaceholderStrip(plat::Renderer& r, const PlaceholderSpec& s, plat::Image& out,
+// when the request does not describe a drawable strip.
+bool makePlaceholderStrip(plat::Renderer& r, const PlaceholderStrip& s, plat::Image& out,
                           std::string& err);
 
 }  // namespace art
