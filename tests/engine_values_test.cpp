@@ -172,6 +172,7 @@ struct FatalCase {
     eng::EventFn action;
     const char* message;
 };
+void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.name; }
 
 class EngineFatal : public ::testing::TestWithParam<FatalCase> {};
 
