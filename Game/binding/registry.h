@@ -70,5 +70,7 @@ std::vector<ObjectDecl> navigationObjects();
 std::vector<RoomCodeDecl> navigationRoomCodes();
 std::vector<ObjectDecl> villageObjects();
 std::vector<RoomCodeDecl> villageRoomCodes();
+std::vector<ObjectDecl> knowledgeObjects();
+std::vector<RoomCodeDecl> knowledgeRoomCodes();
 
 }  // namespace game

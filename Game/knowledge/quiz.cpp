@@ -1,0 +1,7 @@
+#include "Game/knowledge/knowledge.h"
+
+namespace game::knowledge {
+
+void addQuiz(std::vector<ObjectDecl>&, std::vector<RoomCodeDecl>&) {}
+
+}  // namespace game::knowledge

@@ -1,0 +1,7 @@
+#include "Game/knowledge/knowledge.h"
+
+namespace game::knowledge {
+
+void addKnowledgeRooms(std::vector<ObjectDecl>&, std::vector<RoomCodeDecl>&) {}
+
+}  // namespace game::knowledge
