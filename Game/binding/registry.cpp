@@ -18,7 +18,7 @@ namespace {
 
 std::vector<ObjectDecl> build() {
     std::vector<ObjectDecl> all;
-    for (auto part : {navigationObjects, villageObjects, knowledgeObjects}) {
+    for (auto part : {navigationObjects, villageObjects, knowledgeObjects, townObjects}) {
         std::vector<ObjectDecl> decls = part();
         all.insert(all.end(), decls.begin(), decls.end());
     }
@@ -50,7 +50,7 @@ const char* const kRoomCodeOrder[] = {"r_fact_box",           "r310_health_facil
 
 std::vector<RoomCodeDecl> buildRooms() {
     std::vector<RoomCodeDecl> got = navigationRoomCodes();
-    for (auto part : {villageRoomCodes, knowledgeRoomCodes})
+    for (auto part : {villageRoomCodes, knowledgeRoomCodes, townRoomCodes})
         for (const RoomCodeDecl& d : part()) got.push_back(d);
     std::vector<RoomCodeDecl> ordered;
     for (const char* r : kRoomCodeOrder)

@@ -72,5 +72,7 @@ std::vector<ObjectDecl> villageObjects();
 std::vector<RoomCodeDecl> villageRoomCodes();
 std::vector<ObjectDecl> knowledgeObjects();
 std::vector<RoomCodeDecl> knowledgeRoomCodes();
+std::vector<ObjectDecl> townObjects();
+std::vector<RoomCodeDecl> townRoomCodes();
 
 }  // namespace game
