@@ -107,14 +107,14 @@ TEST(BindingRecord, FixedObjectIndexes) {
     struct Fixed {
         const char* name;
         int index;
-    } fixed[] = {{"o1_video", 153}, {"obj_example", 249}};
+    } fixed[] = {{"o1_video", 153}, {"obj_example", 249}, {"o411_video", 111}};
     for (const Fixed& f : fixed) {
         const game::ObjectDecl* d = game::objectNamed(f.name);
         ASSERT_NE(d, nullptr) << f.name;
         EXPECT_EQ(d->index, f.index) << f.name;
     }
     // Indexes that later rooms' objects hold are free for them.
-    for (int reserved : {54, 59, 80, 84, 96, 111, 116, 134, 183, 239, 245, 294, 331, 376})
+    for (int reserved : {54, 59, 80, 84, 96, 116, 134, 183, 239, 245, 294, 331, 376})
         for (const game::ObjectDecl& d : game::objects())
             EXPECT_NE(d.index, reserved) << d.name << " holds an index another object needs";
 }

@@ -1,8 +1,24 @@
-#include "Game/binding/registry.h"
+#include "Game/town/town.h"
 
 namespace game {
 
-std::vector<ObjectDecl> townObjects() { return {}; }
+namespace town {
+namespace {
+struct Town {
+    std::vector<ObjectDecl> objects;
+    Town() {
+        addEntrances(objects);
+        addSlaughterVideo(objects);
+    }
+};
+const Town& all() {
+    static const Town t;
+    return t;
+}
+}  // namespace
+}  // namespace town
+
+std::vector<ObjectDecl> townObjects() { return town::all().objects; }
 std::vector<RoomCodeDecl> townRoomCodes() { return {}; }
 
 }  // namespace game
