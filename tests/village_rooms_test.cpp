@@ -62,10 +62,14 @@ TEST(HealthFacility, GoesOnWithoutALayerItNames) {
 struct Door {
     const char* object;
     const char* room;
+    const char* wayOut = "o0_button_main_menu";  // the stand-in's
+    const char* outTo = "r2_main_menu";
 };
 
 TEST(School, KnowledgeDoorsRecordTheSchoolAsTheirReturnRoom) {
-    const Door doors[] = {{"o34_quiz", "r_quiz"}, {"o34_glossary", "r_glossary"}, {"o34_facts_box", "r_fact_box"}};
+    const Door doors[] = {{"o34_quiz", "r_quiz", "ox_quiz_button_back", "r304_school"},
+                          {"o34_glossary", "r_glossary"},
+                          {"o34_facts_box", "r_fact_box"}};
     Game g;
     for (const Door& d : doors) {
         SCOPED_TRACE(d.object);
@@ -75,8 +79,8 @@ TEST(School, KnowledgeDoorsRecordTheSchoolAsTheirReturnRoom) {
         g.clickOn(g.only(d.object).id().v);
         EXPECT_EQ(g.roomName(), d.room);
         EXPECT_EQ(g.engine().global()[game::var::previous_room].value(), eng::Value(g.roomIndex("r304_school")));
-        g.clickOn(g.only("o0_button_main_menu").id().v);  // the stand-in's way out
-        EXPECT_EQ(g.roomName(), "r2_main_menu");
+        g.clickOn(g.only(d.wayOut).id().v);
+        EXPECT_EQ(g.roomName(), d.outTo);
     }
 }
 
