@@ -62,14 +62,14 @@ TEST(HealthFacility, GoesOnWithoutALayerItNames) {
 struct Door {
     const char* object;
     const char* room;
-    const char* wayOut = "o0_button_main_menu";  // the stand-in's
-    const char* outTo = "r2_main_menu";
+    const char* wayOut;
+    const char* outTo;
 };
 
 TEST(School, KnowledgeDoorsRecordTheSchoolAsTheirReturnRoom) {
     const Door doors[] = {{"o34_quiz", "r_quiz", "ox_quiz_button_back", "r304_school"},
-                          {"o34_glossary", "r_glossary"},
-                          {"o34_facts_box", "r_fact_box"}};
+                          {"o34_glossary", "r_glossary", "ox_glossary_button_close", "r304_school"},
+                          {"o34_facts_box", "r_fact_box", "ox_fact_box_button_close", "r304_school"}};
     Game g;
     for (const Door& d : doors) {
         SCOPED_TRACE(d.object);

@@ -69,11 +69,8 @@ TEST(VillageWalk, ThroughEveryHouseAndBack) {
     w.click(house(4), "r304_school").click(kSchoolDoor[3], "r3041_life_cycle").clicks(kNext, 2);
     w.click(kClose, "r304_school");
     w.click(kSchoolDoor[0], "r_quiz").click(kBack, "r304_school");  // the quiz's back button
-    const char* const knowledge[] = {"r_quiz", "r_glossary", "r_fact_box"};
-    for (int d = 1; d < 3; ++d) {
-        w.click(kSchoolDoor[d], knowledge[d]).click(kBack, "r2_main_menu").toVillage();
-        w.click(house(4), "r304_school");
-    }
+    w.click(kSchoolDoor[1], "r_glossary").click(kClose, "r304_school");  // the glossary's close button
+    w.click(kSchoolDoor[2], "r_fact_box").click(kClose, "r304_school");  // the fact box's close button
     w.click(kBack, "r3_village");
 
     w.click(house(9), "r309_extension_officer");
