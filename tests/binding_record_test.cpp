@@ -3,6 +3,7 @@
 // relies on.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -104,19 +105,22 @@ TEST(BindingRecord, CodeEntriesFollowRoomsThenObjectsByIndex) {
 }
 
 TEST(BindingRecord, FixedObjectIndexes) {
-    struct Fixed {
-        const char* name;
-        int index;
-    } fixed[] = {{"o1_video", 153}, {"obj_example", 249}, {"o411_video", 111}};
-    for (const Fixed& f : fixed) {
-        const game::ObjectDecl* d = game::objectNamed(f.name);
-        ASSERT_NE(d, nullptr) << f.name;
-        EXPECT_EQ(d->index, f.index) << f.name;
+    // The indexes the game's code and data give these objects. An object not
+    // built yet leaves its index free.
+    const std::map<int, std::string> fixed = {
+        {54, "o423_menu_hover"},  {59, "o431_button_previous"}, {80, "o431_slides_01"},
+        {84, "o434_menu_hover"},  {96, "o422_menu_hover"},      {111, "o411_video"},
+        {116, "o431_button_next"}, {134, "o431_menu"},          {153, "o1_video"},
+        {183, "o421_menu_hover"}, {239, "o431_menu_hover"},     {245, "o424_menu_hover"},
+        {249, "obj_example"},     {294, "o412_menu_hover"},     {331, "o433_menu_hover"},
+        {376, "o432_menu_hover"}};
+    for (const game::ObjectDecl& d : game::objects()) {
+        auto it = fixed.find(d.index);
+        if (it != fixed.end()) EXPECT_EQ(d.name, it->second) << "index " << d.index << " belongs to " << it->second;
     }
-    // Indexes that later rooms' objects hold are free for them.
-    for (int reserved : {54, 59, 80, 84, 96, 116, 134, 183, 239, 245, 294, 331, 376})
-        for (const game::ObjectDecl& d : game::objects())
-            EXPECT_NE(d.index, reserved) << d.name << " holds an index another object needs";
+    for (const auto& [index, name] : fixed)
+        if (const game::ObjectDecl* d = game::objectNamed(name)) EXPECT_EQ(d->index, index) << name;
+    for (const char* built : {"o1_video", "obj_example", "o411_video"}) EXPECT_NE(game::objectNamed(built), nullptr);
 }
 
 TEST(BindingRecord, EntryNamesFollowOneScheme) {

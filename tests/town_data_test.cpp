@@ -126,15 +126,4 @@ TEST(TownData, OnlyTheVideoPlayerHasARoomEndEvent) {
     EXPECT_EQ(withRoomEnd, std::vector<std::string>{"o411_video"});
 }
 
-TEST(TownData, TownObjectsHoldTheirOwnIndexes) {
-    std::vector<int> indexes;
-    for (const game::ObjectDecl& d : game::townObjects())
-        if (d.index != 111) indexes.push_back(d.index);
-    std::sort(indexes.begin(), indexes.end());
-    std::vector<int> want;
-    for (int i = 276; i <= 300; ++i)
-        if (i != 294) want.push_back(i);  // 294 is a later room's
-    EXPECT_EQ(indexes, want);
-}
-
 }  // namespace

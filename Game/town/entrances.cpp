@@ -33,13 +33,12 @@ const Topic kVeterinaryClinic[] = {
     {"o42_button_treatment", 286, "o42_text_treatment", 287, 100349, {"r423_treatment"}},
     {"o42_button_prevention", 288, "o42_text_prevention", 289, 100350, {"r424_prevention"}},
 };
-// 294 belongs to a later room's object: the hospital goes on at 295. Its
-// caption ids do not follow the order of its topics.
+// The hospital's caption ids do not follow the order of its topics.
 const Topic kHospital[] = {
     {"o43_button_diagnosis", 291, "o43_text_diagnosis", 292, 100211, {"r431_diagnosis"}},
-    {"o43_button_risk_factors", 293, "o43_text_risk_factors", 295, 100213, {"r432_risk_factors"}},
-    {"o43_button_treatment", 296, "o43_text_treatment", 297, 100214, {"r433_treatment"}},
-    {"o43_button_prevention", 298, "o43_text_prevention", 299, 100212, {"r434_prevention"}},
+    {"o43_button_risk_factors", 293, "o43_text_risk_factors", 266, 100213, {"r432_risk_factors"}},
+    {"o43_button_treatment", 267, "o43_text_treatment", 268, 100214, {"r433_treatment"}},
+    {"o43_button_prevention", 269, "o43_text_prevention", 270, 100212, {"r434_prevention"}},
 };
 
 struct Entrance {

@@ -25,7 +25,7 @@ void addSlaughterVideo(std::vector<ObjectDecl>& out) {
     ObjectDecl player = nav::videoPlayerDecl("o411_video", kSlaughterVideoPlayer, &kSlaughterVideo);
     pattern::with(player, EventKind::RoomEnd, nav::playerRelease);
     out.push_back(player);
-    out.push_back(pattern::neutralButton("o411_button_close", 300, closeReleased));
+    out.push_back(pattern::neutralButton("o411_button_close", 271, closeReleased));
 }
 
 }  // namespace game::town
