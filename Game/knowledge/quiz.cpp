@@ -34,8 +34,8 @@ constexpr int kScore = 100443;
 
 // Per question: 1 if its last answer was right, 0 if wrong or not given.
 constexpr eng::VarId kAnswered[kQuestions] = {
-    quiz_question_1, quiz_question_2,  quiz_question_3,  quiz_question_4,  quiz_question_5,
-    quiz_question_6, quiz_question_7,  quiz_question_8,  quiz_question_9,  quiz_question_10,
+    quiz_question_1,  quiz_question_2,  quiz_question_3,  quiz_question_4,  quiz_question_5,
+    quiz_question_6,  quiz_question_7,  quiz_question_8,  quiz_question_9,  quiz_question_10,
     quiz_question_11, quiz_question_12, quiz_question_13, quiz_question_14,
 };
 
@@ -48,7 +48,8 @@ struct Answer {
 };
 const Answer kA{'A'}, kB{'B'}, kC{'C'}, kD{'D'};
 
-// ---- the pages, each set up in the order the screen is built
+// ---- the pages: each shows its own layer, hides the other three and sets
+// the buttons and frames it needs
 
 void introPage() {
     layer_set_visible("Intro", true);
