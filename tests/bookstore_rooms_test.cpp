@@ -115,6 +115,7 @@ using Urls = std::vector<std::string>;
 std::string url(const std::string& file) { return hub::kServer + hub::kDocumentPath + file; }
 const std::string kEfsa = url("EFSA-2011-Scientific-Report-of-EFSA.pdf");
 const std::string kMeatIndustry = url("Good-practices-for-the-meat-industry-FAO-2004.pdf");
+const std::string kManual = url("Manual-on-meat-inspection-for-developing-countries-Tolvask-2000.pdf");
 const std::string kGuidelines =
     url("WHO-FAO-OIE-Guidelines-for-the-surveillance-prevention-and-control-of-taeniosis-cysticecosis-Kez.pdf");
 
@@ -183,13 +184,14 @@ TEST_P(ReferencesLink, OpensTheDocumentOfTheLinkOnThePageShown) {
     }
 }
 
-// Page 0's third link (x 221 to 783, y from 502 down to 286) holds no
-// point: right of the meat-industry link nothing opens.
+// Page 0's third link, x 221 to 783 and y 286 to 502, opens the manual
+// where the first two links do not reach.
 INSTANTIATE_TEST_SUITE_P(
     Links, ReferencesLink,
-    testing::Values(Link{0, 221, 386, kEfsa}, Link{0, 782, 438, kEfsa}, Link{0, 221, 440, ""},
-                    Link{0, 220.5, 400, ""}, Link{0, 782.5, 400, ""}, Link{0, 600, 700, kMeatIndustry},
-                    Link{0, 600, 445, ""}, Link{0, 760, 600, ""},
+    testing::Values(Link{0, 221, 386, kEfsa}, Link{0, 782, 438, kEfsa}, Link{0, 221, 440, kManual},
+                    Link{0, 220.5, 400, ""}, Link{0, 782.5, 400, kManual}, Link{0, 600, 700, kMeatIndustry},
+                    Link{0, 600, 445, kManual}, Link{0, 760, 600, ""}, Link{0, 783, 502, kManual},
+                    Link{0, 221, 286, kManual}, Link{0, 600, 285.5, ""}, Link{0, 760, 502.5, ""},
                     Link{0, 500, 260, ""}, Link{1, 500, 260, ""}, Link{2, 500, 260, kGuidelines},
                     Link{2, 225, 243, kGuidelines}, Link{2, 783, 286, kGuidelines}, Link{2, 600, 700, ""},
                     Link{1, 600, 700, ""}));

@@ -36,7 +36,10 @@ ObjectDecl opener(const char* name, int index, const RoomTarget& to) {
 const std::vector<docs::Hotspot> kLinks = {
     {nullptr, 0, 221, 386, 782, 438, "EFSA-2011-Scientific-Report-of-EFSA.pdf"},
     {nullptr, 0, 221, 449, 728, 781, "Good-practices-for-the-meat-industry-FAO-2004.pdf"},
-    {nullptr, 0, 221, 502, 783, 286, "Manual-on-meat-inspection-for-developing-countries-Tolvask-2000.pdf"},
+    // Given as y from 502 to 286, a rectangle no pointer could ever be in:
+    // its bounds taken in order, so the manual opens where the two links
+    // above do not reach.
+    {nullptr, 0, 221, 286, 783, 502, "Manual-on-meat-inspection-for-developing-countries-Tolvask-2000.pdf"},
     {nullptr, 2, 225, 243, 783, 286,
      "WHO-FAO-OIE-Guidelines-for-the-surveillance-prevention-and-control-of-taeniosis-cysticecosis-Kez.pdf"},
 };
