@@ -1,3 +1,4 @@
+#include "Game/town/topic_room.h"
 #include "Game/town/town.h"
 
 namespace game {
@@ -9,6 +10,7 @@ struct Town {
     Town() {
         addEntrances(objects);
         addSlaughterVideo(objects);
+        addVeterinaryTopics(objects);
     }
 };
 const Town& all() {
