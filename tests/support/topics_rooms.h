@@ -1,0 +1,39 @@
+// The veterinary clinic's topic rooms as the tests know them: the ids the
+// code fixes, the ids and slide counts the game data gives, and the clinic's
+// way in.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace topics {
+
+struct Room {
+    const char* name;
+    const char* prefix;
+    std::vector<int> slides;     // section j's slides at j - 1
+    std::vector<int> perLanguage;  // section j's slides per language, as the game data holds them
+    int hover, hoverObject, selected;
+    int title, firstItem, next, previous, close;  // placed by the game data
+    int clinicIcon;                               // the clinic's icon that enters the room
+    int sections() const { return static_cast<int>(slides.size()); }
+    int item(int j) const { return firstItem + j - 1; }  // section j's menu item
+};
+inline void PrintTo(const Room& r, std::ostream* o) { *o << r.name; }
+
+inline const std::vector<Room>& rooms() {
+    static const std::vector<Room> all = {
+        {"r421_diagnosis", "o421", {100318, 100317, 100316, 100315, 100314}, {3, 2, 4, 1, 2}, 100319, 183, 100320,
+         104500, 104501, 104506, 104507, 104508, 104011},
+        {"r422_risk_factors", "o422", {100291, 100290}, {3, 1}, 100292, 96, 100293, 104520, 104521, 104523, 104524,
+         104525, 104012},
+        {"r424_prevention", "o424", {100061, 100060, 100059, 100058}, {3, 1, 10, 9}, 100062, 245, 100063, 104540,
+         104541, 104545, 104546, 104547, 104014},
+    };
+    return all;
+}
+
+inline std::string layer(int j) { return "Menu_" + std::to_string(j); }
+
+}  // namespace topics
