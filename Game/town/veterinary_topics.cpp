@@ -13,25 +13,18 @@ using namespace var;
 
 constexpr pattern::RoomTarget kClinic{"r42_veterinary_clinic"};
 
-// Section j's slides have the id below the hover highlight's minus j.
-const TopicRoom kDiagnosis{"o421",
-                           5,
-                           {100318, 100317, 100316, 100315, 100314},
-                           100319,
-                           183,
-                           100320,
-                           kClinic,
+// Prefix, k, the sections' slides (section j's id is the hover highlight's
+// minus j), the hover highlight and its object, the selection highlight, the
+// way back; object indexes of the title, the menu, the selection highlight,
+// the next, previous and close buttons, then of the sections' slides.
+// clang-format off
+const TopicRoom kDiagnosis{"o421", 5, {100318, 100317, 100316, 100315, 100314}, 100319, 183, 100320, kClinic,
                            {295, 296, 297, 303, 304, 305, {298, 299, 300, 301, 302}}};
-const TopicRoom kRiskFactors{"o422", 2,   {100291, 100290}, 100292, 96, 100293, kClinic,
+const TopicRoom kRiskFactors{"o422", 2, {100291, 100290}, 100292, 96, 100293, kClinic,
                              {306, 307, 308, 311, 312, 313, {309, 310}}};
-const TopicRoom kPrevention{"o424",
-                            4,
-                            {100061, 100060, 100059, 100058},
-                            100062,
-                            245,
-                            100063,
-                            kClinic,
+const TopicRoom kPrevention{"o424", 4, {100061, 100060, 100059, 100058}, 100062, 245, 100063, kClinic,
                             {314, 315, 316, 321, 322, 323, {317, 318, 319, 320}}};
+// clang-format on
 
 constexpr int kDownloadControl = 324;  // o424_download_control
 
