@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Veterinary, TopicRoomData, testing::ValuesIn(topics::ro
                          [](const testing::TestParamInfo<Room>& i) { return std::string(i.param.name); });
 
 TEST(PreventionData, SectionsHoldTheDocumentSlidesAndTheRoomOneDownloadControl) {
-    const Room& r = topics::rooms()[2];
+    const Room& r = topics::room("r424_prevention");
     const int needed[] = {2, 1, 10, 9};  // a document on local slide 1, none, 9, 8
     for (int j = 1; j <= 4; ++j)
         EXPECT_GE(spriteOf("o424_slides_0" + std::to_string(j)).frames / 2, needed[j - 1]) << "section " << j;

@@ -15,7 +15,7 @@ namespace {
 
 using village_test::Game;
 
-const topics::Room& prevention() { return topics::rooms()[2]; }
+const topics::Room& prevention() { return topics::room("r424_prevention"); }
 
 const std::string kGuidelines =
     std::string(game::docs::server()) +

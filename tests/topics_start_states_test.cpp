@@ -54,8 +54,8 @@ private:
     village_test::Scratch scratch_;
 };
 
-const topics::Room& risk() { return topics::rooms()[1]; }
-const topics::Room& diagnosis() { return topics::rooms()[0]; }
+const topics::Room& risk() { return topics::room("r422_risk_factors"); }
+const topics::Room& diagnosis() { return topics::room("r421_diagnosis"); }
 
 TEST(TopicStartStates, WithNoSectionShownTheArrowsStayAsPlacedUntilTheMenuShowsOne) {
     StartState data({{"r422_risk_factors", "layer \"Menu_1\" depth 700", "layer \"Menu_1\" depth 700 visible 0"}});
@@ -108,7 +108,7 @@ TEST(TopicStartStates, AnArrowOverADocumentOpensItWhenItStepsOntoItsSlide) {
     StartState data({{"r424_prevention", "instance 104545 o424_button_next layer \"Instances\" at 840 660",
                       "instance 104545 o424_button_next layer \"Instances\" at 800 500"}});
     Game g(data.gameFile());
-    const topics::Room& r = topics::rooms()[2];
+    const topics::Room& r = topics::room("r424_prevention");
     g.enter(r.name, 0);
     g.clickOn(r.next);
     EXPECT_EQ(g.inst(r.slides[0]).imageIndex, 1);

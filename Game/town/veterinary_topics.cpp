@@ -1,5 +1,5 @@
-// The veterinary clinic's topic rooms: diagnosis, risk factors and
-// prevention, each going back to the clinic. The prevention room also opens
+// The veterinary clinic's topic rooms: diagnosis, risk factors, treatment
+// and prevention, each going back to the clinic. The prevention room also opens
 // two reference documents from three of its slides.
 #include "Game/common/documents.h"
 #include "Game/town/topic_room.h"
@@ -22,6 +22,8 @@ const TopicRoom kDiagnosis{"o421", 5, {100318, 100317, 100316, 100315, 100314}, 
                            {295, 296, 297, 303, 304, 305, {298, 299, 300, 301, 302}}};
 const TopicRoom kRiskFactors{"o422", 2, {100291, 100290}, 100292, 96, 100293, kClinic,
                              {306, 307, 308, 311, 312, 313, {309, 310}}};
+const TopicRoom kTreatment{"o423", 3, {100010, 100009, 100008}, 100011, 54, 100012, kClinic,
+                           {325, 326, 327, 236, 237, 238, {328, 329, 330}}};
 const TopicRoom kPrevention{"o424", 4, {100061, 100060, 100059, 100058}, 100062, 245, 100063, kClinic,
                             {314, 315, 316, 321, 322, 323, {317, 318, 319, 320}}};
 // clang-format on
@@ -68,7 +70,7 @@ void downloadStep(Instance& self, Instance&) {
 }  // namespace
 
 void addVeterinaryTopics(std::vector<ObjectDecl>& out) {
-    for (const TopicRoom* r : {&kDiagnosis, &kRiskFactors, &kPrevention}) addTopicRoom(out, *r);
+    for (const TopicRoom* r : {&kDiagnosis, &kRiskFactors, &kTreatment, &kPrevention}) addTopicRoom(out, *r);
     ObjectDecl control = pattern::plain("o424_download_control", kDownloadControl);
     out.push_back(pattern::with(control, EventKind::Step, downloadStep));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,18 @@ inline const std::vector<Room>& rooms() {
          104500, 104501, 104506, 104507, 104508, 104011},
         {"r422_risk_factors", "o422", {100291, 100290}, {3, 1}, 100292, 96, 100293, 104520, 104521, 104523, 104524,
          104525, 104012},
+        {"r423_treatment", "o423", {100010, 100009, 100008}, {3, 3, 2}, 100011, 54, 100012, 104560, 104561, 104564,
+         104565, 104566, 104013},
         {"r424_prevention", "o424", {100061, 100060, 100059, 100058}, {3, 1, 10, 9}, 100062, 245, 100063, 104540,
          104541, 104545, 104546, 104547, 104014},
     };
     return all;
+}
+
+inline const Room& room(const std::string& name) {
+    for (const Room& r : rooms())
+        if (name == r.name) return r;
+    throw std::out_of_range("no topic room " + name);
 }
 
 inline std::string layer(int j) { return "Menu_" + std::to_string(j); }
