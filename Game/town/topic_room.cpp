@@ -67,10 +67,25 @@ void menuReleased(Instance& self, Instance&) {
 
 void slidesCreate(Instance& self, Instance&) { self[image_index] = self[image_number] / 2 * language(); }
 
+// Section 1's slides when they keep their slide: its frame follows
+// `current_slide` from the first Step on.
+void keptPreCreate(Instance& self, Instance& other) {
+    event_inherited(self, other);
+    self[current_slide] = 1;
+}
+void keptCreate(Instance& self, Instance&) { self[current_slide] = self[image_number] / 2 * language(); }
+void keptStep(Instance& self, Instance&) { self[image_index] = self[current_slide]; }
+
 // ---- arrows: they act on the section in view and never wrap
 
 Value lastFrame(Instance& slides) { return slides[image_number] / 2 * (language() + 1) - 1; }
 Value firstFrame(Instance& slides) { return slides[image_number] / 2 * language(); }
+
+// What the arrows step in section j: its slides' frame, or the slide that
+// section 1 keeps.
+eng::VarId stepped(const TopicRoom& r, int j) {
+    return r.firstKeepsSlide && j == 1 ? current_slide : image_index.varId();
+}
 
 void nextCreate(Instance& self, Instance&) {
     self[image_index] = language() * 2;
@@ -91,8 +106,9 @@ void nextReleased(Instance& self, Instance&) {
     const int j = sectionInView(r);
     if (j == 0) return;
     Instance& slides = sectionSlides(r, j);
+    const eng::VarId slide = stepped(r, j);
     self[end_frame] = lastFrame(slides);
-    if (slides[image_index] < self[end_frame]) slides[image_index] = slides[image_index] + 1;
+    if (slides[slide] < self[end_frame]) slides[slide] = slides[slide] + 1;
 }
 
 void previousCreate(Instance& self, Instance&) {
@@ -114,8 +130,9 @@ void previousReleased(Instance& self, Instance&) {
     const int j = sectionInView(r);
     if (j == 0) return;
     Instance& slides = sectionSlides(r, j);
+    const eng::VarId slide = stepped(r, j);
     self[start_frame] = firstFrame(slides);
-    if (slides[image_index] > self[start_frame]) slides[image_index] = slides[image_index] - 1;
+    if (slides[slide] > self[start_frame]) slides[slide] = slides[slide] - 1;
 }
 
 // Object names live as long as the object list.
@@ -143,7 +160,13 @@ void addTopicRoom(std::vector<ObjectDecl>& out, const TopicRoom& r) {
     for (int j = 1; j <= r.sections; ++j) {
         const std::string role = (j < 10 ? "_slides_0" : "_slides_") + std::to_string(j);
         ObjectDecl slides = pattern::plain(named(r, role.c_str()), ix.slides[j - 1]);
-        slides.events.push_back({EventKind::Create, 0, slidesCreate});
+        if (j == 1 && r.firstKeepsSlide) {
+            pattern::with(slides, EventKind::PreCreate, keptPreCreate);
+            pattern::with(slides, EventKind::Create, keptCreate);
+            pattern::with(slides, EventKind::Step, keptStep);
+        } else {
+            slides.events.push_back({EventKind::Create, 0, slidesCreate});
+        }
         out.push_back(slides);
     }
 

@@ -9,6 +9,12 @@
 // The room's objects are named by its prefix and a role: _title, _menu,
 // _menu_hover, _menu_selected, _slides_01 to _slides_<k>, _button_next,
 // _button_previous and _button_close.
+//
+// A room may have section 1's slides keep the slide shown in their own
+// `current_slide` and copy it into their frame in every Step; the arrows then
+// step that variable for section 1 and still test the frame in their Step, so
+// an arrow whose Step runs before the copy (a lower object index) follows
+// section 1 a frame late.
 #pragma once
 
 #include <vector>
@@ -36,6 +42,7 @@ struct TopicRoom {
     int selected;              // instance id of the selection highlight
     pattern::RoomTarget close;  // the building's entrance room
     TopicIndexes indexes;
+    bool firstKeepsSlide = false;  // section 1's slides keep their slide in `current_slide`
 };
 
 // Declares the objects of one topic room.
