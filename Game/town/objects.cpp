@@ -1,3 +1,4 @@
+#include "Game/town/hospital_topics_a.h"
 #include "Game/town/topic_room.h"
 #include "Game/town/town.h"
 
@@ -11,6 +12,7 @@ struct Town {
         addEntrances(objects);
         addSlaughterVideo(objects);
         addVeterinaryTopics(objects);
+        addHospitalDiagnosisAndRiskFactors(objects);
     }
 };
 const Town& all() {
