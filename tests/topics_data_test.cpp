@@ -1,4 +1,4 @@
-// What the veterinary clinic's topic rooms need of the packed game data: the
+// What the town's topic rooms need of the packed game data: the
 // fixed instance ids on their section layers, the hover highlight's object
 // index, one menu item per row placed with its section's frame, section 1
 // alone shown at the start, and the frame counts the code relies on.
@@ -41,6 +41,11 @@ const eng::SpriteDef& spriteOf(const std::string& object) {
     return data().sprites[static_cast<size_t>(s)];
 }
 
+// Section j's slides object: the prefix, "_slides_" and j in two digits.
+std::string slidesOf(const std::string& prefix, int j) {
+    return prefix + (j < 10 ? "_slides_0" : "_slides_") + std::to_string(j);
+}
+
 class TopicRoomData : public testing::TestWithParam<Room> {};
 
 TEST_P(TopicRoomData, FixedIdsStandOnTheirLayersWithTheirObjects) {
@@ -49,7 +54,7 @@ TEST_P(TopicRoomData, FixedIdsStandOnTheirLayersWithTheirObjects) {
     const std::string p = r.prefix;
     for (int j = 1; j <= r.sections(); ++j) {
         const eng::InstanceDef& s = placed(room, r.slides[static_cast<size_t>(j - 1)]);
-        EXPECT_EQ(objectOf(s), p + "_slides_0" + std::to_string(j));
+        EXPECT_EQ(objectOf(s), slidesOf(p, j));
         EXPECT_EQ(room.layers[static_cast<size_t>(s.layer)].name, topics::layer(j));
         EXPECT_EQ(room.layers[static_cast<size_t>(s.layer)].visible, j == 1) << topics::layer(j);
     }
@@ -78,7 +83,7 @@ TEST_P(TopicRoomData, SpritesHoldTheFramesTheCodeExpects) {
     EXPECT_EQ(spriteOf(p + "_button_previous").frames, 4);
     EXPECT_EQ(spriteOf(p + "_button_close").frames, 2);
     for (int j = 1; j <= r.sections(); ++j) {
-        const eng::SpriteDef& s = spriteOf(p + "_slides_0" + std::to_string(j));
+        const eng::SpriteDef& s = spriteOf(slidesOf(p, j));
         EXPECT_EQ(s.frames, 2 * r.perLanguage[static_cast<size_t>(j - 1)]) << s.name;
         EXPECT_EQ(s.speed, 0) << s.name;
     }
@@ -86,7 +91,7 @@ TEST_P(TopicRoomData, SpritesHoldTheFramesTheCodeExpects) {
         EXPECT_EQ(spriteOf(p + role).speed, 0) << role;
 }
 
-INSTANTIATE_TEST_SUITE_P(Veterinary, TopicRoomData, testing::ValuesIn(topics::rooms()),
+INSTANTIATE_TEST_SUITE_P(Town, TopicRoomData, testing::ValuesIn(topics::rooms()),
                          [](const testing::TestParamInfo<Room>& i) { return std::string(i.param.name); });
 
 TEST(PreventionData, SectionsHoldTheDocumentSlidesAndTheRoomOneDownloadControl) {

@@ -1,8 +1,8 @@
-// The veterinary clinic's topic rooms as a player meets them, room by room:
+// The town's topic rooms as a player meets them, room by room:
 // the hover highlight on the menu bands, the section a menu item shows, the
 // slides of every section stepped to the end and back in both languages with
 // the arrows hiding at the ends, a section keeping its slide while hidden,
-// the close button back to the clinic and every visit starting afresh.
+// the close button back to the building and every visit starting afresh.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,6 +30,11 @@ protected:
     double slide(int j) { return g.inst(r.slides[static_cast<size_t>(j - 1)]).imageIndex; }
     bool nextShown() { return g.inst(r.next).visible; }
     bool previousShown() { return g.inst(r.previous).visible; }
+    // After an arrow's click in section j: a frame more where the previous
+    // arrow follows the slide a frame late.
+    void settle(int j) {
+        if (j == r.lateSection) g.frame();
+    }
 };
 
 // A pointer position and the row it is in when the menu is long enough
@@ -94,20 +99,24 @@ TEST_P(TopicRoom, EverySectionStepsToItsEndAndBackInBothLanguages) {
             EXPECT_EQ(nextShown(), n > 1);
             for (double s = first + 1; s <= last; ++s) {
                 g.clickOn(r.next);
+                settle(j);
                 EXPECT_EQ(slide(j), s);
                 EXPECT_TRUE(previousShown());
                 EXPECT_EQ(nextShown(), s != last);
             }
             g.clickOn(r.next);  // hidden on the last slide: nothing moves
+            settle(j);
             EXPECT_EQ(slide(j), last);
             EXPECT_FALSE(nextShown());
             for (double s = last - 1; s >= first; --s) {
                 g.clickOn(r.previous);
+                settle(j);
                 EXPECT_EQ(slide(j), s);
                 EXPECT_TRUE(nextShown());
                 EXPECT_EQ(previousShown(), s != first);
             }
             g.clickOn(r.previous);
+            settle(j);
             EXPECT_EQ(slide(j), first);
             EXPECT_FALSE(previousShown());
             EXPECT_EQ(nextShown(), n > 1);
@@ -142,7 +151,7 @@ TEST_P(TopicRoom, ArrowsTakeTheirHoveredFrameOfTheLanguage) {
     }
 }
 
-TEST_P(TopicRoom, CloseGoesBackToTheClinicAndTheNextVisitStartsAfresh) {
+TEST_P(TopicRoom, CloseGoesBackToTheBuildingAndTheNextVisitStartsAfresh) {
     g.enter(r.name, 0);
     const double selectedY = g.inst(r.selected).y;
     g.clickOn(r.next);
@@ -150,9 +159,9 @@ TEST_P(TopicRoom, CloseGoesBackToTheClinicAndTheNextVisitStartsAfresh) {
     g.move(g.inst(r.close).x + 24, g.inst(r.close).y + 24);
     EXPECT_EQ(g.inst(r.close).imageIndex, 1);
     g.clickOn(r.close);
-    ASSERT_EQ(g.roomName(), "r42_veterinary_clinic");
+    ASSERT_EQ(g.roomName(), r.entrance);
 
-    g.clickOn(r.clinicIcon);
+    g.clickOn(r.entranceIcon);
     ASSERT_EQ(g.roomName(), r.name);
     g.move(500, 400);
     EXPECT_EQ(shownSections(), std::vector<int>{1});
@@ -164,7 +173,7 @@ TEST_P(TopicRoom, CloseGoesBackToTheClinicAndTheNextVisitStartsAfresh) {
     EXPECT_EQ(g.inst(r.close).imageIndex, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Veterinary, TopicRoom, testing::ValuesIn(topics::rooms()),
+INSTANTIATE_TEST_SUITE_P(Town, TopicRoom, testing::ValuesIn(topics::rooms()),
                          [](const testing::TestParamInfo<Room>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The veterinary clinic's topic rooms as the tests know them: the ids the
-// code fixes, the ids and slide counts the game data gives, and the clinic's
-// way in.
+// The town's topic rooms as the tests know them: the ids the code fixes, the
+// ids and slide counts the game data gives, and the building's way in and
+// back.
 #pragma once
 
 #include <ostream>
@@ -17,7 +17,9 @@ struct Room {
     std::vector<int> perLanguage;  // section j's slides per language, as the game data holds them
     int hover, hoverObject, selected;
     int title, firstItem, next, previous, close;  // placed by the game data
-    int clinicIcon;                               // the clinic's icon that enters the room
+    int entranceIcon;                             // the building's icon that enters the room
+    const char* entrance;                         // the building's room, where the close button goes
+    int lateSection = 0;  // a section whose previous arrow shows or hides itself a frame after the click
     int sections() const { return static_cast<int>(slides.size()); }
     int item(int j) const { return firstItem + j - 1; }  // section j's menu item
 };
@@ -26,13 +28,18 @@ inline void PrintTo(const Room& r, std::ostream* o) { *o << r.name; }
 inline const std::vector<Room>& rooms() {
     static const std::vector<Room> all = {
         {"r421_diagnosis", "o421", {100318, 100317, 100316, 100315, 100314}, {3, 2, 4, 1, 2}, 100319, 183, 100320,
-         104500, 104501, 104506, 104507, 104508, 104011},
+         104500, 104501, 104506, 104507, 104508, 104011, "r42_veterinary_clinic"},
         {"r422_risk_factors", "o422", {100291, 100290}, {3, 1}, 100292, 96, 100293, 104520, 104521, 104523, 104524,
-         104525, 104012},
+         104525, 104012, "r42_veterinary_clinic"},
         {"r423_treatment", "o423", {100010, 100009, 100008}, {3, 3, 2}, 100011, 54, 100012, 104560, 104561, 104564,
-         104565, 104566, 104013},
+         104565, 104566, 104013, "r42_veterinary_clinic"},
         {"r424_prevention", "o424", {100061, 100060, 100059, 100058}, {3, 1, 10, 9}, 100062, 245, 100063, 104540,
-         104541, 104545, 104546, 104547, 104014},
+         104541, 104545, 104546, 104547, 104014, "r42_veterinary_clinic"},
+        {"r431_diagnosis", "o431", {100434, 100433, 100432, 100431, 100430, 100429, 100428, 100427, 100426, 100425},
+         {3, 2, 4, 1, 2, 3, 2, 2, 3, 2}, 100435, 239, 100436, 105000, 105001, 105011, 105012, 105013, 104021,
+         "r43_hospital", 1},
+        {"r432_risk_factors", "o432", {100332, 100331, 100330, 100329}, {3, 2, 2, 1}, 100333, 376, 100334, 105020,
+         105021, 105025, 105026, 105027, 104022, "r43_hospital"},
     };
     return all;
 }
