@@ -1,4 +1,5 @@
 #include "Game/town/hospital_topics_a.h"
+#include "Game/town/hospital_topics_b.h"
 #include "Game/town/meat_inspection.h"
 #include "Game/town/topic_room.h"
 #include "Game/town/town.h"
@@ -14,6 +15,7 @@ struct Town {
         addSlaughterVideo(objects);
         addVeterinaryTopics(objects);
         addHospitalDiagnosisAndRiskFactors(objects);
+        addHospitalTreatmentAndPrevention(objects);
         addMeatInspection(objects);
     }
 };
