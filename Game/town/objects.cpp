@@ -1,6 +1,6 @@
 #include "Game/town/hospital_topics_a.h"
 #include "Game/town/hospital_topics_b.h"
-#include "Game/town/meat_inspection.h"
+#include "Game/town/slaughter_house_topics.h"
 #include "Game/town/topic_room.h"
 #include "Game/town/town.h"
 

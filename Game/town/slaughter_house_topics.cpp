@@ -1,7 +1,7 @@
 // The meat-inspection room: six sections on the topic-room pattern and a
 // document control that opens the meat-inspection manual from the seventh
 // slide of section 4.
-#include "Game/town/meat_inspection.h"
+#include "Game/town/slaughter_house_topics.h"
 
 #include "Game/common/documents.h"
 #include "Game/town/topic_room.h"
