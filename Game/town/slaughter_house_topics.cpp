@@ -3,15 +3,11 @@
 // slide of section 4.
 #include "Game/town/slaughter_house_topics.h"
 
-#include "Game/common/documents.h"
 #include "Game/town/topic_room.h"
-#include "Game/village/slide_show.h"
 
 namespace game::town {
 
 namespace {
-using eng::EventKind;
-using namespace var;
 
 // Prefix, k, the sections' slides (section j's id is the hover highlight's
 // minus j), the hover highlight and its object, the selection highlight, the
@@ -24,31 +20,16 @@ const TopicRoom kMeatInspection{"o412", 6, {100403, 100402, 100401, 100400, 1003
 // clang-format on
 
 constexpr int kDownloadControl = 379;  // o412_download_control
-constexpr int kSection4 = 100400;      // section 4's slides, on "Menu_4"
 
-const std::vector<docs::Hotspot> kManual = {
-    {"Menu_4", 6, 716, 338, 850, 568, "Manual-on-meat-inspection-for-developing-countries-Tolvask-2000.pdf"},
-};
-
-// Section 4 is shown and its slides stand on the manual's local slide.
-bool onManualSlide(Instance& self, const docs::Hotspot& h) {
-    return layer_get_visible(h.layer) == 1 && self[current_frame] == h.number;
-}
-
-// Section 4's local slide in every Step, then, on a release, the manual
-// when its slide and rectangle hold.
-void downloadStep(Instance& self, Instance&) {
-    self[current_frame] = slides::localSlide(inst(kSection4));
-    if (!mouse_check_button_released(1)) return;
-    docs::openFirstMatch(self, kManual, onManualSlide);
-}
+// Section 4's seventh slide of the language (section 4's slides are 100400).
+const SectionDocuments kManual{
+    100400, {{"Menu_4", 6, 716, 338, 850, 568, "Manual-on-meat-inspection-for-developing-countries-Tolvask-2000.pdf"}}};
 
 }  // namespace
 
 void addMeatInspection(std::vector<ObjectDecl>& out) {
     addTopicRoom(out, kMeatInspection);
-    ObjectDecl control = pattern::plain("o412_download_control", kDownloadControl);
-    out.push_back(pattern::with(control, EventKind::Step, downloadStep));
+    out.push_back(sectionDownloadControl("o412_download_control", kDownloadControl, kManual));
 }
 
 }  // namespace game::town

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Game/knowledge/menu_band.h"
+#include "Game/village/slide_show.h"
 
 namespace game::town {
 
@@ -181,6 +182,27 @@ void addTopicRoom(std::vector<ObjectDecl>& out, const TopicRoom& r) {
     out.push_back(pattern::with(previous, EventKind::Step, previousStep));
 
     out.push_back(pattern::neutralButton(named(r, "_button_close"), ix.close, pattern::gotoMemberRoom, &r.close));
+}
+
+namespace {
+
+bool onKeptSlide(Instance& self, const docs::Hotspot& h) {
+    return docs::layerShown(self, h) && self[var::current_frame] == h.number;
+}
+
+void sectionDownloadStep(Instance& self, Instance&) {
+    const SectionDocuments& d = member<SectionDocuments>(self);
+    self[var::current_frame] = slides::localSlide(inst(d.slides));
+    if (!mouse_check_button_released(1)) return;
+    docs::openFirstMatch(self, d.documents, onKeptSlide);
+}
+
+}  // namespace
+
+ObjectDecl sectionDownloadControl(const char* name, int index, const SectionDocuments& documents) {
+    ObjectDecl d = pattern::plain(name, index);
+    d.member = &documents;
+    return pattern::with(d, eng::EventKind::Step, sectionDownloadStep);
 }
 
 }  // namespace game::town

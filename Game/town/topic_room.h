@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Game/binding/registry.h"
+#include "Game/common/documents.h"
 #include "Game/common/patterns.h"
 
 namespace game::town {
@@ -47,6 +48,16 @@ struct TopicRoom {
 
 // Declares the objects of one topic room.
 void addTopicRoom(std::vector<ObjectDecl>& out, const TopicRoom& room);
+
+// A document control on one section's slides: every Step it keeps the
+// section's local slide in its current_frame; on a release it opens the
+// first document whose section layer is shown, whose slide (`number`) is
+// the one kept and whose rectangle holds the pointer.
+struct SectionDocuments {
+    int slides;  // instance id of the section's slides
+    std::vector<docs::Hotspot> documents;
+};
+ObjectDecl sectionDownloadControl(const char* name, int index, const SectionDocuments& documents);
 
 // The veterinary clinic's topic rooms, with the prevention room's documents.
 void addVeterinaryTopics(std::vector<ObjectDecl>& out);
