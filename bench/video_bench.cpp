@@ -36,9 +36,10 @@ struct Clip {
         dir = std::filesystem::temp_directory_path() / ("game_bench_" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
         std::string p = (dir / "clip.webm").string();
-        std::string cmd = "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=" + std::to_string(kWidth) +
-                          "x" + std::to_string(kHeight) + ":rate=" + std::to_string(kRate) +
-                          " -t 4 -c:v libvpx -b:v 1M '" + p + "'";
+        std::string cmd = "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=" +
+                          std::to_string(kWidth) + "x" + std::to_string(kHeight) +
+                          ":rate=" + std::to_string(kRate) + " -t 4 -c:v libvpx -b:v 1M '" + p +
+                          "'";
         if (std::system(cmd.c_str()) == 0)
             path = p;
         else
@@ -59,7 +60,8 @@ void BM_PlayerFrame(benchmark::State& state) {
     const std::string& path = clip().path;
     if (path.empty()) return state.SkipWithError(clip().failure.c_str());
     std::string err;
-    auto renderer = plat::Renderer::create(plat::Renderer::Mode::Offscreen, "bench", 1024, 768, err);
+    auto renderer =
+        plat::Renderer::create(plat::Renderer::Mode::Offscreen, "bench", 1024, 768, err);
     if (!renderer) return state.SkipWithError(("no offscreen output: " + err).c_str());
     eng::VideoExtension video;
     const double h = video.add(path);
@@ -70,7 +72,7 @@ void BM_PlayerFrame(benchmark::State& state) {
     if (surface < 0) return state.SkipWithError("no surface");
     video.play(h);
     for (auto _ : state) {
-        video.advance(1.0 / kRate);  // one new frame of the clip each time
+        video.advance(1.0 / kRate);              // one new frame of the clip each time
         if (!video.isPlaying(h)) video.play(h);  // the end: from the start again
         video.grabFrame(h, buffer.data(), buffer.size());
         renderer->updateTexture(surface, buffer.data(), w * 4);

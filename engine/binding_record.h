@@ -33,8 +33,8 @@ struct ScriptRecord {
 
 struct CodeEntry {
     const char* name;
-    EventFn fn;        // events and room creation codes
-    MethodFn method;   // the one method; fn is null then
+    EventFn fn;       // events and room creation codes
+    MethodFn method;  // the one method; fn is null then
     ScriptRecord* script;
 };
 
@@ -46,14 +46,14 @@ struct CallTrace {
 };
 
 struct SLLVMVars {
-    const void* gameData;              // null: read the game data file
-    int32_t expectedGameDataLength;    // read only when gameData is set
+    const void* gameData;            // null: read the game data file
+    int32_t expectedGameDataLength;  // read only when gameData is set
     int32_t globalVarCount;
     int32_t instanceVarCount;
     int32_t codeEntryCount;
-    VarNameRecord** vars;              // null-terminated
-    FuncNameRecord** funcs;            // null-terminated
-    CodeEntry* codeEntries;            // codeEntryCount entries
+    VarNameRecord** vars;    // null-terminated
+    FuncNameRecord** funcs;  // null-terminated
+    CodeEntry* codeEntries;  // codeEntryCount entries
     CallTrace** callTraceHead;
 };
 

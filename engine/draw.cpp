@@ -8,7 +8,9 @@
 namespace eng {
 
 plat::RectF Engine::toScreen(double x, double y, double w, double h) const {
-    if (draw_.target >= 0) return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h)};
+    if (draw_.target >= 0)
+        return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
+                static_cast<float>(h)};
     double sx = windowWidth() / camera_.w, sy = windowHeight() / camera_.h;
     return {static_cast<float>((x - camera_.x) * sx), static_cast<float>((y - camera_.y) * sy),
             static_cast<float>(w * sx), static_cast<float>(h * sy)};
@@ -22,8 +24,11 @@ plat::FontId Engine::fontFor(int font) {
     plat::FontId f = -1;
     if (font >= 0 && !data_.fonts[static_cast<size_t>(font)].path.empty()) {
         std::string err;
-        f = renderer_->loadFont(workingDir_ + data_.fonts[static_cast<size_t>(font)].path, size, err);
-        if (f < 0) console("font " + data_.fonts[static_cast<size_t>(font)].name + ": " + err + "; using the default");
+        f = renderer_->loadFont(workingDir_ + data_.fonts[static_cast<size_t>(font)].path, size,
+                                err);
+        if (f < 0)
+            console("font " + data_.fonts[static_cast<size_t>(font)].name + ": " + err +
+                    "; using the default");
     }
     if (f < 0) f = renderer_->defaultFont(size);
     fonts_[key] = f;
@@ -62,8 +67,9 @@ void Engine::drawInstance(Instance& inst) {
     } else {
         // No picture in the game data: a labelled box shows what would be here.
         renderer_->fillRect(dst, plat::Color{90, 90, 110, 200});
-        renderer_->drawText(renderer_->defaultFont(12), s.name + " #" + std::to_string(frame), dst.x + 2, dst.y + 2,
-                            plat::HAlign::Left, plat::VAlign::Top, plat::Color{255, 255, 255, 255});
+        renderer_->drawText(renderer_->defaultFont(12), s.name + " #" + std::to_string(frame),
+                            dst.x + 2, dst.y + 2, plat::HAlign::Left, plat::VAlign::Top,
+                            plat::Color{255, 255, 255, 255});
     }
 }
 
@@ -82,8 +88,8 @@ void Engine::drawRoom() {
                                               : toScreen(l.def.bgX, l.def.bgY, s.width, s.height);
             plat::TextureId t = spriteTexture(l.bgSprite);
             if (t >= 0)
-                renderer_->drawTexture(t, plat::RectI{frame * s.width, 0, s.width, s.height}, dst, 1.0f,
-                                       plat::Color{255, 255, 255, 255});
+                renderer_->drawTexture(t, plat::RectI{frame * s.width, 0, s.width, s.height}, dst,
+                                       1.0f, plat::Color{255, 255, 255, 255});
             else
                 renderer_->fillRect(dst, plat::Color{60, 70, 60, 255});
         }

@@ -13,10 +13,12 @@ namespace eng {
 namespace {
 Engine* g_current = nullptr;
 
-const char* const kBuiltinNames[] = {"image_index", "x",     "image_number", "visible",
-                                     "mouse_x",     "mouse_y", "y",          "image_xscale",
-                                     "image_yscale", "working_directory", "room", "view_camera"};
-static_assert(sizeof(kBuiltinNames) / sizeof(kBuiltinNames[0]) == static_cast<size_t>(Builtin::Count));
+const char* const kBuiltinNames[] = {
+    "image_index", "x",          "image_number", "visible",      "mouse_x",
+    "mouse_y",     "y",          "image_xscale", "image_yscale", "working_directory",
+    "room",        "view_camera"};
+static_assert(sizeof(kBuiltinNames) / sizeof(kBuiltinNames[0]) ==
+              static_cast<size_t>(Builtin::Count));
 
 int ownIndex(VarId v) { return v.v - kFirstOwnVarId; }
 }  // namespace
@@ -35,16 +37,19 @@ Value Instance::get(VarId v) const {
     Engine& e = Engine::current();
     int own = ownIndex(v);
     if (own >= 0) {
-        if (own >= static_cast<int>(vars_.size())) fatal("variable id " + std::to_string(v.v) + " has no slot");
+        if (own >= static_cast<int>(vars_.size()))
+            fatal("variable id " + std::to_string(v.v) + " has no slot");
         const Value& val = vars_[static_cast<size_t>(own)];
         if (!val.isSet()) {
-            std::string who = isGlobal() ? "global" : "instance " + std::to_string(id_.v) + " (" +
-                                                            e.data().objects[object_.v].name + ")";
+            std::string who = isGlobal() ? "global"
+                                         : "instance " + std::to_string(id_.v) + " (" +
+                                               e.data().objects[object_.v].name + ")";
             fatal("variable " + e.varName(v) + " of " + who + " read before it was set");
         }
         return val;
     }
-    if (v.v < 0 || v.v >= static_cast<int>(Builtin::Count)) fatal("unknown variable id " + std::to_string(v.v));
+    if (v.v < 0 || v.v >= static_cast<int>(Builtin::Count))
+        fatal("unknown variable id " + std::to_string(v.v));
     switch (static_cast<Builtin>(v.v)) {
         case Builtin::image_index: return imageIndex;
         case Builtin::x: return x;
@@ -66,7 +71,8 @@ Value Instance::get(VarId v) const {
 
 Value Instance::getIndexed(VarId v, int index) const {
     if (v.v == static_cast<int>(Builtin::view_camera)) {
-        if (index < 0 || index > 7) fatal("view_camera[" + std::to_string(index) + "] is out of range");
+        if (index < 0 || index > 7)
+            fatal("view_camera[" + std::to_string(index) + "] is out of range");
         return index == 0 ? Engine::kCameraId : -1;
     }
     if (index != 0) fatal(Engine::current().varName(v) + " is not an array");
@@ -76,7 +82,8 @@ Value Instance::getIndexed(VarId v, int index) const {
 void Instance::set(VarId v, const Value& value) {
     int own = ownIndex(v);
     if (own >= 0) {
-        if (own >= static_cast<int>(vars_.size())) fatal("variable id " + std::to_string(v.v) + " has no slot");
+        if (own >= static_cast<int>(vars_.size()))
+            fatal("variable id " + std::to_string(v.v) + " has no slot");
         if (!value.isSet()) fatal("assigning an unset value to " + Engine::current().varName(v));
         vars_[static_cast<size_t>(own)] = value;
         return;
@@ -141,7 +148,8 @@ void Engine::load() {
     opts_.initRecord(&record_);
     if (record_.callTraceHead) *record_.callTraceHead = nullptr;
     if (record_.gameData)
-        throw LoadError("the binding record holds game data in memory; this engine reads the game data file");
+        throw LoadError(
+            "the binding record holds game data in memory; this engine reads the game data file");
 
     namespace fs = std::filesystem;
     data_ = loadGameDataFile(opts_.gameFile);
@@ -161,7 +169,8 @@ void Engine::load() {
         ObjectRt& rt = objects_[i];
         rt.code.fill(-1);
         rt.codeObject.fill(-1);
-        for (int o = static_cast<int>(i); o >= 0; o = data_.objects[static_cast<size_t>(o)].parent) {
+        for (int o = static_cast<int>(i); o >= 0;
+             o = data_.objects[static_cast<size_t>(o)].parent) {
             for (const EventDef& ev : data_.objects[static_cast<size_t>(o)].events) {
                 int k = static_cast<int>(ev.kind);
                 if (ev.kind == EventKind::KeyPress) {
@@ -174,13 +183,15 @@ void Engine::load() {
         }
         for (int k = 0; k < kEventKindCount; ++k)
             if (rt.code[k] >= 0) objectsWithEvent_[k].push_back(static_cast<int>(i));
-        if (!rt.keys.empty()) objectsWithEvent_[static_cast<int>(EventKind::KeyPress)].push_back(static_cast<int>(i));
+        if (!rt.keys.empty())
+            objectsWithEvent_[static_cast<int>(EventKind::KeyPress)].push_back(static_cast<int>(i));
         for (auto& [key, c] : rt.keys) keysWithEvents_.insert(key);
     }
 
     std::string err;
-    renderer_ = plat::Renderer::create(opts_.headless ? plat::Renderer::Mode::Offscreen : plat::Renderer::Mode::Window,
-                                       "Taenia solium", 1024 * opts_.windowScale, 768 * opts_.windowScale, err);
+    renderer_ = plat::Renderer::create(
+        opts_.headless ? plat::Renderer::Mode::Offscreen : plat::Renderer::Mode::Window,
+        "Taenia solium", 1024 * opts_.windowScale, 768 * opts_.windowScale, err);
     if (!renderer_) throw LoadError("cannot open the game's output: " + err);
     loadPictures();
 
@@ -200,11 +211,14 @@ void Engine::bindRecord() {
         if (rec.id >= kFirstOwnVarId) {
             if (rec.id != kFirstOwnVarId + own)
                 throw LoadError(std::string("binding record: variable ") + rec.name + " has id " +
-                                std::to_string(rec.id) + ", expected " + std::to_string(kFirstOwnVarId + own));
+                                std::to_string(rec.id) + ", expected " +
+                                std::to_string(kFirstOwnVarId + own));
             ++own;
         } else {
             int b = builtinFromName(rec.name);
-            if (b < 0) throw LoadError(std::string("binding record: the engine has no variable ") + rec.name);
+            if (b < 0)
+                throw LoadError(std::string("binding record: the engine has no variable ") +
+                                rec.name);
             rec.id = b;
         }
     }
@@ -225,7 +239,8 @@ void Engine::bindRecord() {
             rec.index = kScriptIndexBase + static_cast<int>(s - data_.scripts.begin());
             throw LoadError(data_.path + ": script " + name + " has no code in this game");
         } else if (x != data_.extensionFunctions.end()) {
-            rec.index = kExtensionIndexBase + static_cast<int>(x - data_.extensionFunctions.begin());
+            rec.index =
+                kExtensionIndexBase + static_cast<int>(x - data_.extensionFunctions.begin());
         } else if (int i = functionIndex(name); i >= 0) {
             rec.index = i;
         } else {
@@ -233,8 +248,9 @@ void Engine::bindRecord() {
             for (VarNameRecord** v = r.vars; *v; ++v)
                 if (name == (*v)->name) isVar = true;
             if (!isVar)
-                throw LoadError(data_.path + ": the game calls " + name +
-                                ", which is neither a script, an extension function nor an engine function");
+                throw LoadError(
+                    data_.path + ": the game calls " + name +
+                    ", which is neither a script, an extension function nor an engine function");
         }
     }
     // The declared extension's functions run on code linked into this
@@ -243,28 +259,32 @@ void Engine::bindRecord() {
     for (const std::string& name : data_.extensionFunctions) {
         int i = extensionFunctionIndex(name);
         if (i < 0)
-            throw LoadError(data_.path + ": extension " + data_.extensionName + " declares " + name +
-                            ", which this program does not provide");
+            throw LoadError(data_.path + ": extension " + data_.extensionName + " declares " +
+                            name + ", which this program does not provide");
         extensionImpl_.push_back(i);
     }
     // Code entries: the game data lists each by the name the game gave it.
     if (static_cast<int>(data_.codeNames.size()) != r.codeEntryCount)
-        throw LoadError(data_.path + ": the game data lists " + std::to_string(data_.codeNames.size()) +
-                        " code entries, the game has " + std::to_string(r.codeEntryCount) +
+        throw LoadError(data_.path + ": the game data lists " +
+                        std::to_string(data_.codeNames.size()) + " code entries, the game has " +
+                        std::to_string(r.codeEntryCount) +
                         " (the game data does not belong to this build)");
     for (int i = 0; i < r.codeEntryCount; ++i) {
         const CodeEntry& c = r.codeEntries[i];
         if (!c.name || data_.codeNames[static_cast<size_t>(i)] != c.name)
             throw LoadError(data_.path + ": code entry " + std::to_string(i) + " is \"" +
                             data_.codeNames[static_cast<size_t>(i)] + "\" in the game data but \"" +
-                            (c.name ? c.name : "") + "\" in the game (the game data does not belong to this build)");
-        if (!c.fn && !c.method) throw LoadError(std::string("code entry ") + c.name + " has no function");
+                            (c.name ? c.name : "") +
+                            "\" in the game (the game data does not belong to this build)");
+        if (!c.fn && !c.method)
+            throw LoadError(std::string("code entry ") + c.name + " has no function");
     }
     for (const ObjectDef& o : data_.objects)
         for (const EventDef& ev : o.events)
             if (!r.codeEntries[ev.code].fn)
-                throw LoadError(data_.path + ": object " + o.name + ": event " + eventKindName(ev.kind) +
-                                " names code entry " + r.codeEntries[ev.code].name + ", which is not an event");
+                throw LoadError(data_.path + ": object " + o.name + ": event " +
+                                eventKindName(ev.kind) + " names code entry " +
+                                r.codeEntries[ev.code].name + ", which is not an event");
     for (const RoomDef& rm : data_.rooms)
         if (rm.creationCode >= 0 && !r.codeEntries[rm.creationCode].fn)
             throw LoadError(data_.path + ": room " + rm.name + ": creation code is not an event");
@@ -279,8 +299,8 @@ void Engine::loadPictures() {
         if (s.picture.empty()) continue;
         std::string path = workingDir_ + s.picture;
         auto bad = [&](const std::string& what) {
-            return LoadError(data_.path + ":" + std::to_string(s.line) + ": sprite " + s.name + ": picture " + path +
-                             " " + what);
+            return LoadError(data_.path + ":" + std::to_string(s.line) + ": sprite " + s.name +
+                             ": picture " + path + " " + what);
         };
         FILE* f = std::fopen(path.c_str(), "rb");
         if (!f) throw bad("is missing");
@@ -288,17 +308,18 @@ void Engine::loadPictures() {
         size_t n = std::fread(head, 1, sizeof head, f);
         std::fclose(f);
         static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-        if (n < sizeof head || std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0)
+        if (n < sizeof head || std::memcmp(head, kSignature, 8) != 0 ||
+            std::memcmp(head + 12, "IHDR", 4) != 0)
             throw bad("is not a PNG file");
         auto be32 = [&](int at) {
-            return (uint32_t(head[at]) << 24) | (uint32_t(head[at + 1]) << 16) | (uint32_t(head[at + 2]) << 8) |
-                   uint32_t(head[at + 3]);
+            return (uint32_t(head[at]) << 24) | (uint32_t(head[at + 1]) << 16) |
+                   (uint32_t(head[at + 2]) << 8) | uint32_t(head[at + 3]);
         };
         uint32_t w = be32(16), h = be32(20);
         if (w != uint32_t(s.width) * uint32_t(s.frames) || h != uint32_t(s.height))
-            throw bad("is " + std::to_string(w) + " x " + std::to_string(h) + ", expected a strip of " +
-                      std::to_string(s.frames) + " frames of " + std::to_string(s.width) + " x " +
-                      std::to_string(s.height));
+            throw bad("is " + std::to_string(w) + " x " + std::to_string(h) +
+                      ", expected a strip of " + std::to_string(s.frames) + " frames of " +
+                      std::to_string(s.width) + " x " + std::to_string(s.height));
         spriteTextures_[i] = kPictureUnloaded;
     }
 }
@@ -327,7 +348,8 @@ plat::TextureId Engine::spriteTexture(int sprite) {
     }
     if (t < 0) {
         t = kPictureNone;
-        console("sprite " + s.name + ": picture " + path + " cannot be shown (" + err + "); drawing a plain box");
+        console("sprite " + s.name + ": picture " + path + " cannot be shown (" + err +
+                "); drawing a plain box");
     }
     return t;
 }
@@ -341,7 +363,8 @@ Instance* Engine::findInstance(InstanceId id) {
 
 Instance& Engine::instance(InstanceId id) {
     if (Instance* i = findInstance(id)) return *i;
-    fatal("instance " + std::to_string(id.v) + " does not exist in room " + data_.rooms[room_.v].name);
+    fatal("instance " + std::to_string(id.v) + " does not exist in room " +
+          data_.rooms[room_.v].name);
 }
 
 const std::vector<Instance*>& Engine::instancesOf(ObjectIndex o) const {
@@ -353,8 +376,9 @@ const std::vector<Instance*>& Engine::instancesOf(ObjectIndex o) const {
 Instance& Engine::firstOf(ObjectIndex o) {
     const auto& list = instancesOf(o);
     if (list.empty()) {
-        std::string name = o.v >= 0 && o.v < static_cast<int>(data_.objects.size()) ? data_.objects[o.v].name
-                                                                                     : "#" + std::to_string(o.v);
+        std::string name = o.v >= 0 && o.v < static_cast<int>(data_.objects.size())
+                               ? data_.objects[o.v].name
+                               : "#" + std::to_string(o.v);
         fatal("no instance of object " + name + " in room " + data_.rooms[room_.v].name);
     }
     return *list.front();
@@ -398,7 +422,8 @@ void Engine::startRoom(RoomIndex r) {
         Layer l;
         l.def = ld;
         l.lowerName = ld.name;
-        for (char& c : l.lowerName) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : l.lowerName)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         l.id = nextLayerId_++;
         l.visible = ld.visible;
         if (ld.bgSprite >= 0) {
@@ -488,7 +513,8 @@ std::string Engine::runningEntry() const {
     return record_.codeEntries[r.code].name;
 }
 
-void Engine::call(int codeIndex, int objectOfCode, EventKind kind, Instance& self, Instance& other) {
+void Engine::call(int codeIndex, int objectOfCode, EventKind kind, Instance& self,
+                  Instance& other) {
     const CodeEntry& entry = record_.codeEntries[codeIndex];
     running_.push_back({codeIndex, objectOfCode, kind});
     CallTrace node{entry.name, 0, record_.callTraceHead ? *record_.callTraceHead : nullptr};
@@ -525,7 +551,8 @@ bool Engine::runEvent(Instance& inst, EventKind kind, int number, Instance* othe
 
 bool Engine::dispatch(EventKind kind, int number) {
     for (int o : objectsWithEvent_[static_cast<int>(kind)]) {
-        if (kind == EventKind::KeyPress && !objects_[static_cast<size_t>(o)].keys.count(number)) continue;
+        if (kind == EventKind::KeyPress && !objects_[static_cast<size_t>(o)].keys.count(number))
+            continue;
         const auto& list = byObject_[static_cast<size_t>(o)];
         for (size_t i = 0; i < list.size(); ++i)
             if (!runEvent(*list[i], kind, number)) return false;
@@ -557,7 +584,9 @@ void Engine::eventInherited(Instance& self, Instance& other) {
 Value Engine::callMethod(const Value& m, int argc, Value* args) {
     const Method& method = m.method();
     Instance* self = method.self.v == global_->id().v ? global_.get() : findInstance(method.self);
-    if (!self) fatal("method called on instance " + std::to_string(method.self.v) + ", which no longer exists");
+    if (!self)
+        fatal("method called on instance " + std::to_string(method.self.v) +
+              ", which no longer exists");
     Value result;
     if (method.entry >= 0) running_.push_back({method.entry, self->object().v, EventKind::Step});
     struct Pop {
@@ -593,7 +622,8 @@ bool Engine::buttonPressed(int b) const { return buttonsPressed_.count(b) > 0; }
 bool Engine::buttonHeld(int b) const { return buttonsHeld_.count(b) > 0; }
 
 bool Engine::keyHeld(int k) const {
-    if (k == key::KeypadMinus) return keysHeld_.count(key::KeypadMinus) || keysHeld_.count(key::Minus);
+    if (k == key::KeypadMinus)
+        return keysHeld_.count(key::KeypadMinus) || keysHeld_.count(key::Minus);
     return keysHeld_.count(k) > 0;
 }
 
@@ -655,7 +685,8 @@ bool Engine::frame(const FrameInput& in, double dt) {
     std::vector<int> wentDown;
     for (int k : in.keysDown) {
         bool up = std::find(in.keysUp.begin(), in.keysUp.end(), k) != in.keysUp.end();
-        if ((!keysHeld_.count(k) || up) && std::find(wentDown.begin(), wentDown.end(), k) == wentDown.end())
+        if ((!keysHeld_.count(k) || up) &&
+            std::find(wentDown.begin(), wentDown.end(), k) == wentDown.end())
             wentDown.push_back(k);
     }
     applyInput(in);
@@ -674,7 +705,8 @@ bool Engine::frame(const FrameInput& in, double dt) {
         for (int o : objectsWithEvent_[static_cast<int>(EventKind::MouseLeftReleased)]) {
             const auto& list = byObject_[static_cast<size_t>(o)];
             for (size_t i = 0; going && i < list.size(); ++i)
-                if (contains(*list[i], px, py)) going = runEvent(*list[i], EventKind::MouseLeftReleased, 0);
+                if (contains(*list[i], px, py))
+                    going = runEvent(*list[i], EventKind::MouseLeftReleased, 0);
             if (!going) break;
         }
     }
@@ -688,12 +720,15 @@ bool Engine::frame(const FrameInput& in, double dt) {
             inst->mouseOver = over;
         }
         auto order = [](const Instance* a, const Instance* b) {
-            return a->object().v != b->object().v ? a->object().v < b->object().v : a->serial() < b->serial();
+            return a->object().v != b->object().v ? a->object().v < b->object().v
+                                                  : a->serial() < b->serial();
         };
         std::sort(entered.begin(), entered.end(), order);
         std::sort(left.begin(), left.end(), order);
-        for (size_t i = 0; going && i < entered.size(); ++i) going = runEvent(*entered[i], EventKind::MouseEnter, 0);
-        for (size_t i = 0; going && i < left.size(); ++i) going = runEvent(*left[i], EventKind::MouseLeave, 0);
+        for (size_t i = 0; going && i < entered.size(); ++i)
+            going = runEvent(*entered[i], EventKind::MouseEnter, 0);
+        for (size_t i = 0; going && i < left.size(); ++i)
+            going = runEvent(*left[i], EventKind::MouseLeave, 0);
     }
     if (going) going = dispatch(EventKind::Step);
     if (going) advanceSprites();
@@ -776,8 +811,10 @@ void Engine::setWindowSize(int w, int h) {
 }
 
 int Engine::createBuffer(size_t size, int alignment) {
-    if (size == 0 || size > (size_t(1) << 31)) fatal("buffer_create: bad size " + std::to_string(size));
-    if (alignment < 1 || alignment > 1024) fatal("buffer_create: bad alignment " + std::to_string(alignment));
+    if (size == 0 || size > (size_t(1) << 31))
+        fatal("buffer_create: bad size " + std::to_string(size));
+    if (alignment < 1 || alignment > 1024)
+        fatal("buffer_create: bad alignment " + std::to_string(alignment));
     Buffer b;
     size_t align = static_cast<size_t>(alignment);
     b.storage.reset(new uint8_t[size + align]());
@@ -813,8 +850,9 @@ int Engine::createSurface(int w, int h) {
     if (w <= 0 || h <= 0 || w > 8192 || h > 8192)
         fatal("surface_create: bad size " + std::to_string(w) + " x " + std::to_string(h));
     plat::TextureId t = renderer_->createTarget(w, h);
-    if (t < 0) fatal("surface_create: the graphics system refused a surface of " + std::to_string(w) + " x " +
-                     std::to_string(h));
+    if (t < 0)
+        fatal("surface_create: the graphics system refused a surface of " + std::to_string(w) +
+              " x " + std::to_string(h));
     int id = nextSurface_++;
     surfaces_.emplace(id, Surface{t, w, h, visit_});
     return id;

@@ -108,7 +108,7 @@ public:
     const std::vector<Instance*>& instancesOf(ObjectIndex o) const;
     Instance& firstOf(ObjectIndex o);  // fatal if none
     const std::vector<std::unique_ptr<Instance>>& instances() const { return instances_; }
-    Value getObjectVar(ObjectIndex o, VarId v);          // the first instance's
+    Value getObjectVar(ObjectIndex o, VarId v);                     // the first instance's
     void setObjectVar(ObjectIndex o, VarId v, const Value& value);  // every instance's
 
     void roomGoto(RoomIndex r);

@@ -170,10 +170,17 @@ Value url_open(Engine& e, int, Args a) {
 
 int bufferTypeSize(int type) {
     switch (type) {
-        case 1: case 2: case 10: return 1;  // u8, s8, bool
-        case 3: case 4: case 7: return 2;   // u16, s16, f16
-        case 5: case 6: case 8: return 4;   // u32, s32, f32
-        case 9: case 12: return 8;          // f64, u64
+        case 1:
+        case 2:
+        case 10: return 1;  // u8, s8, bool
+        case 3:
+        case 4:
+        case 7: return 2;  // u16, s16, f16
+        case 5:
+        case 6:
+        case 8: return 4;  // u32, s32, f32
+        case 9:
+        case 12: return 8;  // f64, u64
         default: return -1;
     }
 }
@@ -203,7 +210,9 @@ Value buffer_delete(Engine& e, int, Args a) {
     return {};
 }
 
-Value buffer_get_size(Engine& e, int, Args a) { return static_cast<double>(bufferArg(e, a[0], "buffer_get_size").size); }
+Value buffer_get_size(Engine& e, int, Args a) {
+    return static_cast<double>(bufferArg(e, a[0], "buffer_get_size").size);
+}
 
 Value buffer_get_address(Engine& e, int, Args a) {
     return Pointer{reinterpret_cast<uintptr_t>(bufferArg(e, a[0], "buffer_get_address").data)};
@@ -224,7 +233,8 @@ Value buffer_poke(Engine& e, int, Args a) {
     uint8_t* p = b.data + static_cast<size_t>(off);
     auto put = [&](auto x) { std::memcpy(p, &x, sizeof x); };
     switch (type) {
-        case 1: case 10: put(static_cast<uint8_t>(static_cast<long long>(v))); break;
+        case 1:
+        case 10: put(static_cast<uint8_t>(static_cast<long long>(v))); break;
         case 2: put(static_cast<int8_t>(static_cast<long long>(v))); break;
         case 3: put(static_cast<uint16_t>(static_cast<long long>(v))); break;
         case 4: put(static_cast<int16_t>(static_cast<long long>(v))); break;
@@ -244,9 +254,11 @@ Value buffer_set_surface(Engine& e, int, Args a) {
     if (!s) fatal("buffer_set_surface: surface " + toString(a[1]) + " does not exist");
     double off = a[2].num();
     size_t need = static_cast<size_t>(s->w) * static_cast<size_t>(s->h) * 4;
-    if (off < 0 || off != std::floor(off) || static_cast<size_t>(off) > b.size || b.size - static_cast<size_t>(off) < need) {
-        e.console("buffer_set_surface: the buffer of " + std::to_string(b.size) + " bytes from offset " +
-                  toString(a[2]) + " holds less than the surface's " + std::to_string(need) + " bytes; nothing copied");
+    if (off < 0 || off != std::floor(off) || static_cast<size_t>(off) > b.size ||
+        b.size - static_cast<size_t>(off) < need) {
+        e.console("buffer_set_surface: the buffer of " + std::to_string(b.size) +
+                  " bytes from offset " + toString(a[2]) + " holds less than the surface's " +
+                  std::to_string(need) + " bytes; nothing copied");
         return {};
     }
     e.renderer().updateTexture(s->texture, b.data + static_cast<size_t>(off), s->w * 4);
@@ -272,7 +284,8 @@ Value display_set_gui_size(Engine&, int, Args a) {
 Value surface_exists(Engine& e, int, Args a) {
     if (!a[0].isNumber()) return false;
     double id = a[0].num();
-    return id == std::floor(id) && id >= 1 && id < 2e9 && e.surface(static_cast<int>(id)) != nullptr;
+    return id == std::floor(id) && id >= 1 && id < 2e9 &&
+           e.surface(static_cast<int>(id)) != nullptr;
 }
 
 Value surface_create(Engine& e, int, Args a) { return e.createSurface(a[0].whole(), a[1].whole()); }
@@ -364,8 +377,9 @@ Value draw_surface_stretched(Engine& e, int, Args a) {
     Engine::Surface* s = e.surface(a[0].whole());
     if (!s) fatal("draw_surface_stretched: surface " + toString(a[0]) + " does not exist");
     plat::RectI src{0, 0, s->w, s->h};
-    e.renderer().drawTexture(s->texture, src, e.toScreen(a[1].num(), a[2].num(), a[3].num(), a[4].num()),
-                             static_cast<float>(e.drawState().alpha), plat::Color{255, 255, 255, 255});
+    e.renderer().drawTexture(
+        s->texture, src, e.toScreen(a[1].num(), a[2].num(), a[3].num(), a[4].num()),
+        static_cast<float>(e.drawState().alpha), plat::Color{255, 255, 255, 255});
     return {};
 }
 
@@ -564,15 +578,18 @@ Value Engine::callFunction(int index, int argc, const Value* args) {
     const FunctionInfo* f = nullptr;
     if (index >= kExtensionIndexBase) {
         size_t n = static_cast<size_t>(index - kExtensionIndexBase);
-        if (n < extensionImpl_.size()) f = &extensionTable()[static_cast<size_t>(extensionImpl_[n])];
+        if (n < extensionImpl_.size())
+            f = &extensionTable()[static_cast<size_t>(extensionImpl_[n])];
     } else if (index >= 0 && index < static_cast<int>(functionTable().size())) {
         f = &functionTable()[static_cast<size_t>(index)];
     }
     if (!f) fatal("call of an unbound function (index " + std::to_string(index) + ")");
     if (argc < f->minArgs || argc > f->maxArgs)
-        fatal(std::string(f->name) + " takes " + std::to_string(f->minArgs) + " arguments, got " + std::to_string(argc));
+        fatal(std::string(f->name) + " takes " + std::to_string(f->minArgs) + " arguments, got " +
+              std::to_string(argc));
     for (int i = 0; i < argc; ++i)
-        if (!args[i].isSet()) fatal(std::string(f->name) + ": argument " + std::to_string(i + 1) + " is unset");
+        if (!args[i].isSet())
+            fatal(std::string(f->name) + ": argument " + std::to_string(i + 1) + " is unset");
     return f->fn(*this, argc, args);
 }
 

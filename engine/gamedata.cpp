@@ -14,8 +14,8 @@ namespace eng {
 namespace {
 
 const char* const kEventNames[kEventKindCount] = {
-    "PreCreate", "Create",   "Step",      "Draw",    "MouseLeftReleased", "MouseEnter",
-    "MouseLeave", "KeyPress", "RoomStart", "RoomEnd", "GameEnd"};
+    "PreCreate", "Create",    "Step",    "Draw",   "MouseLeftReleased", "MouseEnter", "MouseLeave",
+    "KeyPress",  "RoomStart", "RoomEnd", "GameEnd"};
 
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -64,7 +64,7 @@ private:
     GameData g_;
 
     std::unordered_map<std::string, int> spriteByName_, objectByName_, roomByName_, fontByName_;
-    std::map<std::string, int> assetLine_;  // every asset name, for clashes with rooms
+    std::map<std::string, int> assetLine_;              // every asset name, for clashes with rooms
     std::vector<std::pair<int, std::string>> parents_;  // object index, parent name
     std::set<int> instanceIds_;
     std::string firstRoomName_;
@@ -97,7 +97,8 @@ std::string Parser::name(size_t i, const char* what) {
     if (s.empty() || s.size() > 200) fail(std::string("bad ") + what + " \"" + s + "\"");
     for (unsigned char c : s)
         if (!(std::isalnum(c) || c == '_'))
-            fail(std::string("bad ") + what + " \"" + s + "\": only letters, digits and _ are allowed");
+            fail(std::string("bad ") + what + " \"" + s +
+                 "\": only letters, digits and _ are allowed");
     return s;
 }
 
@@ -109,12 +110,14 @@ int Parser::integer(size_t i, const char* what, long long lo, long long hi) {
     if (k == s.size() || s.size() - k > 12) fail(std::string("bad ") + what + " \"" + s + "\"");
     long long v = 0;
     for (; k < s.size(); ++k) {
-        if (!std::isdigit(static_cast<unsigned char>(s[k]))) fail(std::string("bad ") + what + " \"" + s + "\"");
+        if (!std::isdigit(static_cast<unsigned char>(s[k])))
+            fail(std::string("bad ") + what + " \"" + s + "\"");
         v = v * 10 + (s[k] - '0');
     }
     if (neg) v = -v;
     if (v < lo || v > hi)
-        fail(std::string(what) + " " + s + " out of range " + std::to_string(lo) + ".." + std::to_string(hi));
+        fail(std::string(what) + " " + s + " out of range " + std::to_string(lo) + ".." +
+             std::to_string(hi));
     return static_cast<int>(v);
 }
 
@@ -137,7 +140,8 @@ void Parser::expectCount(size_t n, const char* form) {
 void Parser::header() {
     if (!nextLine()) failAt(1, "empty file: expected the line \"ios 1\"");
     if (toks_.size() != 2 || toks_[0].text != "ios") fail("expected the line \"ios 1\" first");
-    if (toks_[1].text != "1") fail("unsupported format version " + toks_[1].text + " (this engine reads 1)");
+    if (toks_[1].text != "1")
+        fail("unsupported format version " + toks_[1].text + " (this engine reads 1)");
 }
 
 void Parser::game() {
@@ -159,7 +163,8 @@ void Parser::game() {
 
 void Parser::extension() {
     if (!g_.extensionName.empty()) fail("a second extension");
-    if (toks_.size() < 3 || toks_[2].text != "functions") fail("expected: extension NAME functions F1 F2 ...");
+    if (toks_.size() < 3 || toks_[2].text != "functions")
+        fail("expected: extension NAME functions F1 F2 ...");
     g_.extensionName = name(1, "extension name");
     std::set<std::string> seen;
     for (size_t i = 3; i < toks_.size(); ++i) {
@@ -173,7 +178,8 @@ void Parser::code() {
     expectCount(3, "code INDEX NAME");
     int idx = integer(1, "code index", 0, 1000000);
     if (idx != static_cast<int>(g_.codeNames.size()))
-        fail("code index " + std::to_string(idx) + " out of order: expected " + std::to_string(g_.codeNames.size()));
+        fail("code index " + std::to_string(idx) + " out of order: expected " +
+             std::to_string(g_.codeNames.size()));
     g_.codeNames.push_back(name(2, "code entry name"));
 }
 
@@ -218,10 +224,12 @@ void Parser::sprite() {
             i += 2;
         } else if (k == "picture") {
             need(1);
-            if (!toks_[i + 1].quoted) fail("sprite " + s.name + ": the picture path must be quoted");
+            if (!toks_[i + 1].quoted)
+                fail("sprite " + s.name + ": the picture path must be quoted");
             s.picture = toks_[i + 1].text;
             const std::string& p = s.picture;
-            bool bad = p.empty() || p[0] == '/' || p.find('\\') != std::string::npos || p.size() > 400;
+            bool bad =
+                p.empty() || p[0] == '/' || p.find('\\') != std::string::npos || p.size() > 400;
             std::stringstream parts(p);
             std::string part;
             while (!bad && std::getline(parts, part, '/'))
@@ -238,9 +246,10 @@ void Parser::sprite() {
         s.bboxRight = s.width - 1;
         s.bboxBottom = s.height - 1;
     }
-    if (s.bboxLeft > s.bboxRight || s.bboxTop > s.bboxBottom || s.bboxRight >= s.width || s.bboxBottom >= s.height)
-        fail("sprite " + s.name + ": bbox lies outside the sprite's " + std::to_string(s.width) + " x " +
-             std::to_string(s.height) + " pixels");
+    if (s.bboxLeft > s.bboxRight || s.bboxTop > s.bboxBottom || s.bboxRight >= s.width ||
+        s.bboxBottom >= s.height)
+        fail("sprite " + s.name + ": bbox lies outside the sprite's " + std::to_string(s.width) +
+             " x " + std::to_string(s.height) + " pixels");
     spriteByName_[s.name] = static_cast<int>(g_.sprites.size());
     assetLine_.emplace(s.name, line_);
     g_.sprites.push_back(std::move(s));
@@ -259,7 +268,8 @@ void Parser::font() {
         else if (k == "file") {
             f.path = toks_[i + 1].text;
             if (f.path.empty() || f.path[0] == '/' || f.path.find("..") != std::string::npos)
-                fail("font " + f.name + ": file must be a relative path inside the game data folder");
+                fail("font " + f.name +
+                     ": file must be a relative path inside the game data folder");
         } else
             fail("font " + f.name + ": unknown property \"" + k + "\"");
     }
@@ -307,7 +317,8 @@ void Parser::object() {
             expectCount(1, "end");
             break;
         }
-        if (k != "event") fail("object " + o.name + ": expected \"event\" or \"end\", got \"" + k + "\"");
+        if (k != "event")
+            fail("object " + o.name + ": expected \"event\" or \"end\", got \"" + k + "\"");
         if (toks_.size() != 4) fail("expected: event KIND NUMBER CODE_INDEX");
         auto kind = eventKindFromName(toks_[1].text);
         if (!kind) fail("object " + o.name + ": unknown event kind \"" + toks_[1].text + "\"");
@@ -316,11 +327,13 @@ void Parser::object() {
         e.number = integer(2, "event number", 0, 1000);
         e.code = integer(3, "code index", 0, 1000000);
         if (e.code >= static_cast<int>(g_.codeNames.size()))
-            fail("object " + o.name + ": code index " + std::to_string(e.code) + " has no code line");
+            fail("object " + o.name + ": code index " + std::to_string(e.code) +
+                 " has no code line");
         if (e.kind != EventKind::KeyPress && e.number != 0)
             fail("object " + o.name + ": only KeyPress events take a number");
         if (!seen.insert({static_cast<int>(e.kind), e.number}).second)
-            fail("object " + o.name + ": event " + toks_[1].text + " " + toks_[2].text + " given twice");
+            fail("object " + o.name + ": event " + toks_[1].text + " " + toks_[2].text +
+                 " given twice");
         o.events.push_back(e);
     }
     if (static_cast<int>(g_.objects.size()) <= o.index) g_.objects.resize(o.index + 1);
@@ -348,7 +361,8 @@ void Parser::room() {
             need(1);
             r.creationCode = integer(i + 1, "code index", 0, 1000000);
             if (r.creationCode >= static_cast<int>(g_.codeNames.size()))
-                fail("room " + r.name + ": code index " + std::to_string(r.creationCode) + " has no code line");
+                fail("room " + r.name + ": code index " + std::to_string(r.creationCode) +
+                     " has no code line");
             i += 2;
         } else if (k == "view") {
             need(4);
@@ -376,12 +390,14 @@ void Parser::room() {
             if (l.name.empty() || l.name.size() > 200) fail("room " + r.name + ": bad layer name");
             std::string key = lower(l.name);
             if (layerByName.count(key))
-                fail("room " + r.name + ": layer \"" + l.name + "\" defined twice (names ignore case)");
+                fail("room " + r.name + ": layer \"" + l.name +
+                     "\" defined twice (names ignore case)");
             bool haveDepth = false;
             for (size_t i = 2; i < toks_.size();) {
                 const std::string lk = toks_[i].text;
                 auto need = [&](size_t n) {
-                    if (i + n >= toks_.size()) fail("layer \"" + l.name + "\": missing value after " + lk);
+                    if (i + n >= toks_.size())
+                        fail("layer \"" + l.name + "\": missing value after " + lk);
                 };
                 if (lk == "depth") {
                     need(1);
@@ -396,7 +412,8 @@ void Parser::room() {
                     need(1);
                     std::string sn = name(i + 1, "sprite name");
                     auto it = spriteByName_.find(sn);
-                    if (it == spriteByName_.end()) fail("layer \"" + l.name + "\": unknown sprite " + sn);
+                    if (it == spriteByName_.end())
+                        fail("layer \"" + l.name + "\": unknown sprite " + sn);
                     l.bgSprite = it->second;
                     i += 2;
                 } else if (lk == "frame") {
@@ -418,8 +435,9 @@ void Parser::room() {
             if (l.bgSprite < 0 && (l.bgFrame != 0 || l.bgStretch))
                 fail("layer \"" + l.name + "\": frame and stretch need a background");
             if (l.bgSprite >= 0 && l.bgFrame >= g_.sprites[l.bgSprite].frames)
-                fail("layer \"" + l.name + "\": background frame " + std::to_string(l.bgFrame) + " but sprite " +
-                     g_.sprites[l.bgSprite].name + " has " + std::to_string(g_.sprites[l.bgSprite].frames));
+                fail("layer \"" + l.name + "\": background frame " + std::to_string(l.bgFrame) +
+                     " but sprite " + g_.sprites[l.bgSprite].name + " has " +
+                     std::to_string(g_.sprites[l.bgSprite].frames));
             layerByName[key] = static_cast<int>(r.layers.size());
             r.layers.push_back(std::move(l));
         } else if (k == "instance") {
@@ -427,10 +445,12 @@ void Parser::room() {
             in.line = line_;
             if (toks_.size() < 7) fail("expected: instance ID OBJECT layer \"NAME\" at X Y ...");
             in.id = integer(1, "instance id", 100000, 99999999);
-            if (!instanceIds_.insert(in.id).second) fail("instance id " + std::to_string(in.id) + " used twice");
+            if (!instanceIds_.insert(in.id).second)
+                fail("instance id " + std::to_string(in.id) + " used twice");
             std::string on = name(2, "object name");
             auto it = objectByName_.find(on);
-            if (it == objectByName_.end()) fail("instance " + std::to_string(in.id) + ": unknown object " + on);
+            if (it == objectByName_.end())
+                fail("instance " + std::to_string(in.id) + ": unknown object " + on);
             in.object = it->second;
             bool haveLayer = false, haveAt = false;
             for (size_t i = 3; i < toks_.size();) {
@@ -443,8 +463,9 @@ void Parser::room() {
                     need(1);
                     auto lt = layerByName.find(lower(toks_[i + 1].text));
                     if (lt == layerByName.end())
-                        fail("instance " + std::to_string(in.id) + ": room " + r.name + " has no layer \"" +
-                             toks_[i + 1].text + "\" (layers come before the instances on them)");
+                        fail("instance " + std::to_string(in.id) + ": room " + r.name +
+                             " has no layer \"" + toks_[i + 1].text +
+                             "\" (layers come before the instances on them)");
                     in.layer = lt->second;
                     haveLayer = true;
                     i += 2;
@@ -474,10 +495,12 @@ void Parser::room() {
                 } else
                     fail("instance " + std::to_string(in.id) + ": unknown property \"" + ik + "\"");
             }
-            if (!haveLayer || !haveAt) fail("instance " + std::to_string(in.id) + ": needs a layer and a position");
+            if (!haveLayer || !haveAt)
+                fail("instance " + std::to_string(in.id) + ": needs a layer and a position");
             r.instances.push_back(in);
         } else
-            fail("room " + r.name + ": expected \"layer\", \"instance\" or \"end\", got \"" + k + "\"");
+            fail("room " + r.name + ": expected \"layer\", \"instance\" or \"end\", got \"" + k +
+                 "\"");
     }
     roomByName_[r.name] = static_cast<int>(g_.rooms.size());
     g_.rooms.push_back(std::move(r));
@@ -487,13 +510,14 @@ void Parser::finish() {
     if (!sawGame_) failAt(1, "no \"game\" line");
     if (firstRoomName_.empty()) failAt(gameLine_, "the game line names no first_room");
     auto it = roomByName_.find(firstRoomName_);
-    if (it == roomByName_.end()) failAt(firstRoomLine_, "first room " + firstRoomName_ + " is not defined");
+    if (it == roomByName_.end())
+        failAt(firstRoomLine_, "first room " + firstRoomName_ + " is not defined");
     g_.firstRoom = it->second;
     for (const RoomDef& r : g_.rooms) {
         auto a = assetLine_.find(r.name);
         if (a != assetLine_.end())
-            failAt(r.line, "room " + r.name + " has the name of another asset (line " + std::to_string(a->second) +
-                               "): rooms must be found by name");
+            failAt(r.line, "room " + r.name + " has the name of another asset (line " +
+                               std::to_string(a->second) + "): rooms must be found by name");
     }
     for (auto& [idx, pn] : parents_) {
         auto p = objectByName_.find(pn);
@@ -545,7 +569,9 @@ GameData Parser::run() {
 }  // namespace
 
 std::vector<DataToken> tokenizeDataLine(std::string_view ln, const std::string& file, int line) {
-    auto fail = [&](const std::string& what) { throw LoadError(file + ":" + std::to_string(line) + ": " + what); };
+    auto fail = [&](const std::string& what) {
+        throw LoadError(file + ":" + std::to_string(line) + ": " + what);
+    };
     std::vector<DataToken> out;
     size_t i = 0;
     while (i < ln.size()) {
@@ -569,13 +595,15 @@ std::vector<DataToken> tokenizeDataLine(std::string_view ln, const std::string& 
                 if (d == '\\') {
                     if (i >= ln.size()) break;
                     d = ln[i++];
-                    if (d != '"' && d != '\\') fail(std::string("unknown escape \\") + d + " in a string");
+                    if (d != '"' && d != '\\')
+                        fail(std::string("unknown escape \\") + d + " in a string");
                 }
                 t.text.push_back(d);
             }
             if (!closed) fail("a string is not closed");
         } else {
-            while (i < ln.size() && ln[i] != ' ' && ln[i] != '\t' && ln[i] != '\r' && ln[i] != '"' && ln[i] != '#')
+            while (i < ln.size() && ln[i] != ' ' && ln[i] != '\t' && ln[i] != '\r' &&
+                   ln[i] != '"' && ln[i] != '#')
                 t.text.push_back(ln[i++]);
         }
         for (unsigned char u : t.text)
@@ -617,7 +645,9 @@ int GameData::findFont(const std::string& n) const {
     return -1;
 }
 
-GameData parseGameData(const std::string& text, const std::string& path) { return Parser(text, path).run(); }
+GameData parseGameData(const std::string& text, const std::string& path) {
+    return Parser(text, path).run();
+}
 
 GameData loadGameDataFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

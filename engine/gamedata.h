@@ -37,8 +37,8 @@ struct SpriteDef {
     int width = 1, height = 1;
     int originX = 0, originY = 0;
     int bboxLeft = 0, bboxTop = 0, bboxRight = 0, bboxBottom = 0;  // inclusive pixels
-    double speed = 0;          // frames per step
-    std::string picture;       // path relative to the data file's folder; empty: none
+    double speed = 0;                                              // frames per step
+    std::string picture;  // path relative to the data file's folder; empty: none
     int line = 0;
 };
 
@@ -100,10 +100,10 @@ struct RoomDef {
 };
 
 struct GameData {
-    std::string path;            // the file it was read from
-    int speed = 60;              // frames per second
+    std::string path;  // the file it was read from
+    int speed = 60;    // frames per second
     int firstRoom = -1;
-    std::string extensionName;   // empty: no extension declared
+    std::string extensionName;  // empty: no extension declared
     std::vector<std::string> extensionFunctions;
     std::vector<std::string> scripts;
     std::vector<std::string> codeNames;  // by code index

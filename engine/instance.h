@@ -49,13 +49,13 @@ public:
     Value get(VarId v) const;
     void set(VarId v, const Value& value);
     Value getIndexed(VarId v, int index) const;  // engine arrays (view_camera)
-    bool assigned(VarId own) const;               // own variables only
+    bool assigned(VarId own) const;              // own variables only
     VarRef operator[](VarId v);
     // Any handle that knows its bound id (the game's engine-variable names).
     template <class V>
-        requires requires(const V& h) {
-            { h.varId() } -> std::same_as<VarId>;
-        }
+    requires requires(const V& h) {
+        { h.varId() } -> std::same_as<VarId>;
+    }
     VarRef operator[](const V& h);
 
     // Engine state.
@@ -103,11 +103,9 @@ private:
 inline VarRef Instance::operator[](VarId v) { return VarRef(*this, v); }
 
 template <class V>
-    requires requires(const V& h) {
-        { h.varId() } -> std::same_as<VarId>;
-    }
-VarRef Instance::operator[](const V& h) {
-    return VarRef(*this, h.varId());
+requires requires(const V& h) {
+    { h.varId() } -> std::same_as<VarId>;
 }
+VarRef Instance::operator[](const V& h) { return VarRef(*this, h.varId()); }
 
 }  // namespace eng

@@ -104,7 +104,8 @@ ScriptedInput parseInputScript(const std::string& text, const std::string& path)
             return LoadError(path + ":" + std::to_string(n) + ": " + why);
         };
         auto frameOf = [&](const std::string& t) {
-            if (t.empty() || t.size() > 12 || t.find_first_not_of("0123456789") != std::string::npos)
+            if (t.empty() || t.size() > 12 ||
+                t.find_first_not_of("0123456789") != std::string::npos)
                 throw bad("expected a frame number first, got \"" + t + "\"");
             return std::stoll(t);
         };
@@ -119,7 +120,8 @@ ScriptedInput parseInputScript(const std::string& text, const std::string& path)
         if (w.size() < 2) throw bad("missing command after the frame number");
         const std::string& cmd = w[1];
         auto args = [&](size_t k) {
-            if (w.size() != k + 2) throw bad(cmd + " takes " + std::to_string(k) + " argument" + (k == 1 ? "" : "s"));
+            if (w.size() != k + 2)
+                throw bad(cmd + " takes " + std::to_string(k) + " argument" + (k == 1 ? "" : "s"));
         };
         if (cmd == "move" || cmd == "click") {
             args(2);
@@ -133,7 +135,8 @@ ScriptedInput parseInputScript(const std::string& text, const std::string& path)
             }
         } else if (cmd == "press" || cmd == "release") {
             args(0);
-            (cmd == "press" ? s.frames[f].pressedButtons : s.frames[f].releasedButtons).push_back(1);
+            (cmd == "press" ? s.frames[f].pressedButtons : s.frames[f].releasedButtons)
+                .push_back(1);
         } else if (cmd == "key_down" || cmd == "key_up" || cmd == "key") {
             args(1);
             int k = keyByName(w[2]);
@@ -162,8 +165,9 @@ std::string dumpState(Engine& e, long long frame) {
     const auto& g = e.global().ownSlots();
     for (size_t i = 0; i < g.size(); ++i) {
         if (!g[i].isSet()) continue;
-        o << (first ? "" : ",") << "\n    " << json::quote(e.varName(VarId(kFirstOwnVarId + static_cast<int>(i))))
-          << ": " << json::value(g[i]);
+        o << (first ? "" : ",") << "\n    "
+          << json::quote(e.varName(VarId(kFirstOwnVarId + static_cast<int>(i)))) << ": "
+          << json::value(g[i]);
         first = false;
     }
     o << "\n  },\n  \"layers\": [";
@@ -181,30 +185,35 @@ std::string dumpState(Engine& e, long long frame) {
     first = true;
     for (const auto& ip : e.instances()) {
         const Instance& in = *ip;
-        o << (first ? "" : ",") << "\n    {\"id\": " << in.id().v << ", \"object\": "
-          << json::quote(d.objects[in.object().v].name) << ", \"object_index\": " << in.object().v
-          << ", \"x\": " << json::number(in.x) << ", \"y\": " << json::number(in.y) << ", \"bbox\": ";
+        o << (first ? "" : ",") << "\n    {\"id\": " << in.id().v
+          << ", \"object\": " << json::quote(d.objects[in.object().v].name)
+          << ", \"object_index\": " << in.object().v << ", \"x\": " << json::number(in.x)
+          << ", \"y\": " << json::number(in.y) << ", \"bbox\": ";
         int m = in.mask >= 0 ? in.mask : in.sprite;
         if (m >= 0) {
             const SpriteDef& s = d.sprites[m];
-            double l = in.x + (s.bboxLeft - s.originX) * in.xscale, r = in.x + (s.bboxRight + 1 - s.originX) * in.xscale;
-            double t = in.y + (s.bboxTop - s.originY) * in.yscale, b = in.y + (s.bboxBottom + 1 - s.originY) * in.yscale;
+            double l = in.x + (s.bboxLeft - s.originX) * in.xscale,
+                   r = in.x + (s.bboxRight + 1 - s.originX) * in.xscale;
+            double t = in.y + (s.bboxTop - s.originY) * in.yscale,
+                   b = in.y + (s.bboxBottom + 1 - s.originY) * in.yscale;
             if (l > r) std::swap(l, r);
             if (t > b) std::swap(t, b);
-            o << "[" << json::number(l) << ", " << json::number(t) << ", " << json::number(r) << ", " << json::number(b)
-              << "]";
+            o << "[" << json::number(l) << ", " << json::number(t) << ", " << json::number(r)
+              << ", " << json::number(b) << "]";
         } else {
             o << "null";
         }
-        o << ", \"visible\": " << (in.visible ? "true" : "false") << ", \"image_index\": " << json::number(in.imageIndex)
-          << ", \"image_xscale\": " << json::number(in.xscale) << ", \"image_yscale\": " << json::number(in.yscale)
+        o << ", \"visible\": " << (in.visible ? "true" : "false")
+          << ", \"image_index\": " << json::number(in.imageIndex)
+          << ", \"image_xscale\": " << json::number(in.xscale)
+          << ", \"image_yscale\": " << json::number(in.yscale)
           << ", \"sprite\": " << (in.sprite >= 0 ? json::quote(d.sprites[in.sprite].name) : "null")
           << ", \"layer\": " << json::quote(e.layers()[in.layer].def.name);
         const auto& vars = in.ownSlots();
         for (size_t i = 0; i < vars.size(); ++i)
             if (vars[i].isSet())
-                o << ", " << json::quote(e.varName(VarId(kFirstOwnVarId + static_cast<int>(i)))) << ": "
-                  << json::value(vars[i]);
+                o << ", " << json::quote(e.varName(VarId(kFirstOwnVarId + static_cast<int>(i))))
+                  << ": " << json::value(vars[i]);
         o << "}";
         first = false;
     }
@@ -279,7 +288,8 @@ int runGame(const RunConfig& cfg, const std::string& executableDir, InitRecordFn
     opts.initRecord = init;
     std::unique_ptr<Engine> engine;
     try {
-        if (!cfg.inputFile.empty()) script = parseInputScript(readFile(cfg.inputFile, "input script"), cfg.inputFile);
+        if (!cfg.inputFile.empty())
+            script = parseInputScript(readFile(cfg.inputFile, "input script"), cfg.inputFile);
         engine = std::make_unique<Engine>(opts);
         engine->load();
     } catch (const LoadError& e) {

@@ -18,7 +18,7 @@ struct RunConfig {
     bool headless = false;
     long long frames = -1;  // -1: until the game ends
     std::string inputFile;
-    std::string traceFile;  // "-": standard output
+    std::string traceFile;                                       // "-": standard output
     std::vector<std::pair<long long, std::string>> dumps;        // frame, file
     std::vector<std::pair<long long, std::string>> screenshots;  // frame, file
 };

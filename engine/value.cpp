@@ -22,7 +22,8 @@ const char* Value::kindName(Kind k) {
 
 namespace {
 [[noreturn]] void wrongKind(const char* wanted, Value::Kind got) {
-    if (got == Value::Kind::Unset) fatal(std::string("unset value used where a ") + wanted + " is needed");
+    if (got == Value::Kind::Unset)
+        fatal(std::string("unset value used where a ") + wanted + " is needed");
     fatal(std::string("expected a ") + wanted + ", got a " + Value::kindName(got));
 }
 }  // namespace
@@ -64,7 +65,8 @@ std::string Value::debugString() const {
         case Kind::String: return "\"" + str() + "\"";
         case Kind::Pointer: {
             char buf[32];
-            std::snprintf(buf, sizeof buf, "<pointer 0x%llx>", static_cast<unsigned long long>(ptr().address));
+            std::snprintf(buf, sizeof buf, "<pointer 0x%llx>",
+                          static_cast<unsigned long long>(ptr().address));
             return buf;
         }
         case Kind::Method: return "<method>";

@@ -40,9 +40,9 @@ struct VideoExtension::Video {
     int handle = 0;
     std::unique_ptr<plat::VideoDecoder> dec;
     State state = State::Stopped;
-    double pos = 0;             // seconds from the start
-    bool decoderMoved = false;  // the decoder may have left its first frame
-    bool rewindPending = false; // back to the first frame at the next sync
+    double pos = 0;              // seconds from the start
+    bool decoderMoved = false;   // the decoder may have left its first frame
+    bool rewindPending = false;  // back to the first frame at the next sync
 
     void toStart() {
         pos = 0;

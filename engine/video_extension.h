@@ -37,13 +37,13 @@ public:
     // add gives -1 when the file does not open or does not decode.
     double add(const std::string& path);
     bool exists(double h) const;
-    void play(double h);    // starts, resumes when paused, restarts when stopped or ended
-    void pause(double h);   // only a playing video pauses
+    void play(double h);   // starts, resumes when paused, restarts when stopped or ended
+    void pause(double h);  // only a playing video pauses
     void stop(double h);
     void remove(double h);  // video_delete
     bool isPlaying(double h) const;
     bool isPaused(double h) const;
-    double width(double h) const;   // 0 for a handle that does not exist
+    double width(double h) const;  // 0 for a handle that does not exist
     double height(double h) const;
     // Writes the current frame as width*height RGBA pixels at dst when
     // cap >= width*height*4; otherwise writes nothing and returns false.

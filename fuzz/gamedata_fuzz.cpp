@@ -15,7 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (g.firstRoom < 0 || g.firstRoom >= static_cast<int>(g.rooms.size())) __builtin_trap();
         for (const eng::ObjectDef& o : g.objects)
             if (!o.name.empty() && o.parent >= static_cast<int>(g.objects.size())) __builtin_trap();
-    } catch (const eng::LoadError&) {
-    }
+    } catch (const eng::LoadError&) {}
     return 0;
 }

@@ -47,26 +47,26 @@ int keyNumber(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
     if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
     switch (k) {
-    case SDLK_SPACE: return 32;
-    case SDLK_ESCAPE: return 27;
-    case SDLK_RETURN: return 13;
-    case SDLK_KP_PLUS: return 107;
-    case SDLK_KP_MINUS: return 109;
-    case SDLK_MINUS: return 189;  // the main row's minus: its own key, held apart
-    case SDLK_LEFT: return 37;
-    case SDLK_UP: return 38;
-    case SDLK_RIGHT: return 39;
-    case SDLK_DOWN: return 40;
-    default: return 0;
+        case SDLK_SPACE: return 32;
+        case SDLK_ESCAPE: return 27;
+        case SDLK_RETURN: return 13;
+        case SDLK_KP_PLUS: return 107;
+        case SDLK_KP_MINUS: return 109;
+        case SDLK_MINUS: return 189;  // the main row's minus: its own key, held apart
+        case SDLK_LEFT: return 37;
+        case SDLK_UP: return 38;
+        case SDLK_RIGHT: return 39;
+        case SDLK_DOWN: return 40;
+        default: return 0;
     }
 }
 
 int buttonNumber(Uint8 b) {
     switch (b) {
-    case SDL_BUTTON_LEFT: return 1;
-    case SDL_BUTTON_RIGHT: return 2;
-    case SDL_BUTTON_MIDDLE: return 3;
-    default: return 0;
+        case SDL_BUTTON_LEFT: return 1;
+        case SDL_BUTTON_RIGHT: return 2;
+        case SDL_BUTTON_MIDDLE: return 3;
+        default: return 0;
     }
 }
 
@@ -134,8 +134,9 @@ Sint64 vecSize(SDL_RWops* rw) {
 
 Sint64 vecSeek(SDL_RWops* rw, Sint64 off, int whence) {
     auto* w = static_cast<VecWriter*>(rw->hidden.unknown.data1);
-    Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? Sint64(w->pos)
-                                                                    : Sint64(w->out->size());
+    Sint64 base = whence == RW_SEEK_SET   ? 0
+                  : whence == RW_SEEK_CUR ? Sint64(w->pos)
+                                          : Sint64(w->out->size());
     if (base + off < 0) return SDL_SetError("seek before start");
     w->pos = size_t(base + off);
     return Sint64(w->pos);
@@ -182,8 +183,8 @@ struct Renderer::Impl {
     SDL_Window* window = nullptr;
     SDL_Surface* surface = nullptr;  // offscreen: what the software renderer is bound to
     SDL_Renderer* ren = nullptr;
-    SDL_Texture* output = nullptr;   // offscreen: the output picture
-    int outW = 0, outH = 0;          // offscreen output size
+    SDL_Texture* output = nullptr;  // offscreen: the output picture
+    int outW = 0, outH = 0;         // offscreen output size
 
     std::unordered_map<TextureId, Tex> textures;
     TextureId nextTexture = 1;
@@ -332,8 +333,8 @@ std::unique_ptr<Renderer> Renderer::create(Mode mode, const std::string& title, 
             err = std::string("renderer: cannot open a window: ") + SDL_GetError();
             return nullptr;
         }
-        m.ren = SDL_CreateRenderer(m.window, -1,
-                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        m.ren =
+            SDL_CreateRenderer(m.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
         if (!m.ren)
             m.ren = SDL_CreateRenderer(m.window, -1,
                                        SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
@@ -344,9 +345,9 @@ std::unique_ptr<Renderer> Renderer::create(Mode mode, const std::string& title, 
     } else {
         m.surface = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
         m.ren = m.surface ? SDL_CreateSoftwareRenderer(m.surface) : nullptr;
-        m.output = m.ren ? SDL_CreateTexture(m.ren, SDL_PIXELFORMAT_RGBA32,
-                                             SDL_TEXTUREACCESS_TARGET, w, h)
-                         : nullptr;
+        m.output =
+            m.ren ? SDL_CreateTexture(m.ren, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h)
+                  : nullptr;
         if (!m.output) {
             err = "renderer: cannot create a " + std::to_string(w) + "x" + std::to_string(h) +
                   " offscreen output: " + SDL_GetError();
@@ -480,8 +481,8 @@ bool Renderer::updateTexture(TextureId t, const void* rgba, int pitch) {
     if (!tx.target) return false;
     // Some renderers cannot upload into a render target: upload to a
     // streaming texture and copy it over unblended.
-    SDL_Texture* tmp = SDL_CreateTexture(m.ren, SDL_PIXELFORMAT_RGBA32,
-                                         SDL_TEXTUREACCESS_STREAMING, tx.w, tx.h);
+    SDL_Texture* tmp =
+        SDL_CreateTexture(m.ren, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, tx.w, tx.h);
     if (!tmp) return false;
     bool ok = SDL_UpdateTexture(tmp, nullptr, rgba, pitch) == 0 &&
               SDL_SetTextureBlendMode(tmp, SDL_BLENDMODE_NONE) == 0 &&
@@ -590,8 +591,8 @@ int Renderer::textHeight(FontId f, const std::string& utf8) {
     return lines * TTF_FontLineSkip(font);
 }
 
-void Renderer::drawText(FontId f, const std::string& utf8, float x, float y, HAlign ha,
-                        VAlign va, Color c) {
+void Renderer::drawText(FontId f, const std::string& utf8, float x, float y, HAlign ha, VAlign va,
+                        Color c) {
     Impl& m = *impl_;
     TTF_Font* font = m.font(f);
     if (!font || utf8.empty() || c.a == 0) return;
@@ -642,8 +643,8 @@ bool Renderer::readPixels(Image& out) {
     out.h = h;
     out.rgba.assign(size_t(w) * size_t(h) * 4, 0);
     SDL_SetRenderTarget(m.ren, m.output);
-    bool ok = SDL_RenderReadPixels(m.ren, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(),
-                                   w * 4) == 0;
+    bool ok =
+        SDL_RenderReadPixels(m.ren, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4) == 0;
     m.bindCurrent();
     return ok;
 }
@@ -657,43 +658,40 @@ void Renderer::pollEvents(std::vector<InputEvent>& out) {
         while (SDL_PollEvent(&e)) {
             InputEvent ev;
             switch (e.type) {
-            case SDL_QUIT:
-                ev.kind = InputEvent::Quit;
-                out.push_back(ev);
-                break;
-            case SDL_MOUSEMOTION:
-                ev.kind = InputEvent::MouseMove;
-                ev.x = float(e.motion.x);
-                ev.y = float(e.motion.y);
-                out.push_back(ev);
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                ev.button = buttonNumber(e.button.button);
-                if (ev.button == 0) break;
-                ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::ButtonDown
-                                                        : InputEvent::ButtonUp;
-                ev.x = float(e.button.x);
-                ev.y = float(e.button.y);
-                out.push_back(ev);
-                break;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP:
-                ev.key = keyNumber(e.key.keysym.sym);
-                if (ev.key == 0) break;
-                ev.kind = e.type == SDL_KEYDOWN ? InputEvent::KeyDown : InputEvent::KeyUp;
-                ev.repeat = e.type == SDL_KEYDOWN && e.key.repeat != 0;
-                out.push_back(ev);
-                break;
-            case SDL_RENDER_DEVICE_RESET:
-                m.clearTextCache();
-                [[fallthrough]];
-            case SDL_RENDER_TARGETS_RESET:
-                m.dropTargets();
-                lost = true;
-                break;
-            default:
-                break;
+                case SDL_QUIT:
+                    ev.kind = InputEvent::Quit;
+                    out.push_back(ev);
+                    break;
+                case SDL_MOUSEMOTION:
+                    ev.kind = InputEvent::MouseMove;
+                    ev.x = float(e.motion.x);
+                    ev.y = float(e.motion.y);
+                    out.push_back(ev);
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP:
+                    ev.button = buttonNumber(e.button.button);
+                    if (ev.button == 0) break;
+                    ev.kind = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::ButtonDown
+                                                            : InputEvent::ButtonUp;
+                    ev.x = float(e.button.x);
+                    ev.y = float(e.button.y);
+                    out.push_back(ev);
+                    break;
+                case SDL_KEYDOWN:
+                case SDL_KEYUP:
+                    ev.key = keyNumber(e.key.keysym.sym);
+                    if (ev.key == 0) break;
+                    ev.kind = e.type == SDL_KEYDOWN ? InputEvent::KeyDown : InputEvent::KeyUp;
+                    ev.repeat = e.type == SDL_KEYDOWN && e.key.repeat != 0;
+                    out.push_back(ev);
+                    break;
+                case SDL_RENDER_DEVICE_RESET: m.clearTextCache(); [[fallthrough]];
+                case SDL_RENDER_TARGETS_RESET:
+                    m.dropTargets();
+                    lost = true;
+                    break;
+                default: break;
             }
         }
     }
@@ -748,7 +746,8 @@ bool decodePng(const void* data, size_t len, Image& out, std::string& err) {
     out.rgba.resize(size_t(s->w) * size_t(s->h) * 4);
     for (int y = 0; y < s->h; ++y)
         std::memcpy(out.rgba.data() + size_t(y) * s->w * 4,
-                    static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch, size_t(s->w) * 4);
+                    static_cast<const uint8_t*>(s->pixels) + size_t(y) * s->pitch,
+                    size_t(s->w) * 4);
     SDL_FreeSurface(s);
     return true;
 }

@@ -22,7 +22,7 @@ public:
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
 
-    int width() const;   // > 0, <= kMaxSide
+    int width() const;  // > 0, <= kMaxSide
     int height() const;
     double duration() const;  // seconds, 0 if unknown
 

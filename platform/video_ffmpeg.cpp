@@ -223,7 +223,8 @@ double VideoDecoder::duration() const {
     if (d.fmt->duration != AV_NOPTS_VALUE && d.fmt->duration > 0)
         return double(d.fmt->duration) / AV_TIME_BASE;
     const AVStream* st = d.fmt->streams[d.stream];
-    if (st->duration != AV_NOPTS_VALUE && st->duration > 0) return double(st->duration) * av_q2d(st->time_base);
+    if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
+        return double(st->duration) * av_q2d(st->time_base);
     return 0;
 }
 

@@ -14,6 +14,8 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   # the window test under a virtual display
   xvfb xauth
+  # the format check
+  clang-format
   # the fuzzer
   clang libclang-rt-dev
   # opening the reference documents in the browser

@@ -80,7 +80,8 @@ Point quizBack(Game& g) {
     if (all.empty()) throw std::runtime_error("the quiz has no back button");
     const Instance& b = *all.front();
     const eng::SpriteDef& s = g.engine().data().sprites.at(static_cast<size_t>(b.sprite));
-    return {b.x + (s.width / 2.0 - s.originX) * b.xscale, b.y + (s.height / 2.0 - s.originY) * b.yscale};
+    return {b.x + (s.width / 2.0 - s.originX) * b.xscale,
+            b.y + (s.height / 2.0 - s.originY) * b.yscale};
 }
 
 TEST(BookStore, TheGlossaryThenTheQuizBothLeadBackToTheBookStore) {
@@ -115,9 +116,11 @@ using Urls = std::vector<std::string>;
 std::string url(const std::string& file) { return hub::kServer + hub::kDocumentPath + file; }
 const std::string kEfsa = url("EFSA-2011-Scientific-Report-of-EFSA.pdf");
 const std::string kMeatIndustry = url("Good-practices-for-the-meat-industry-FAO-2004.pdf");
-const std::string kManual = url("Manual-on-meat-inspection-for-developing-countries-Tolvask-2000.pdf");
+const std::string kManual =
+    url("Manual-on-meat-inspection-for-developing-countries-Tolvask-2000.pdf");
 const std::string kGuidelines =
-    url("WHO-FAO-OIE-Guidelines-for-the-surveillance-prevention-and-control-of-taeniosis-cysticecosis-Kez.pdf");
+    url("WHO-FAO-OIE-Guidelines-for-the-surveillance-prevention-and-control-of-taeniosis-"
+        "cysticecosis-Kez.pdf");
 
 struct References {
     Game g;
@@ -149,8 +152,9 @@ TEST(References, OnePictureOfPagesForBothLanguagesSteppedByTheArrows) {
             int page;
             bool next, previous;
         };
-        const Step steps[] = {{true, 1, true, true},  {true, 2, false, true},  {true, 2, false, true},
-                              {false, 1, true, true}, {false, 0, true, false}, {false, 0, true, false}};
+        const Step steps[] = {{true, 1, true, true},   {true, 2, false, true},
+                              {true, 2, false, true},  {false, 1, true, true},
+                              {false, 0, true, false}, {false, 0, true, false}};
         EXPECT_EQ(r.g.frameOf(kSlides), 3 * lang);
         for (const Step& s : steps) {
             r.release(s.forward ? r.next() : r.previous());
@@ -168,7 +172,9 @@ struct Link {
     double x, y;
     std::string opens;  // empty: nothing
 };
-void PrintTo(const Link& l, std::ostream* os) { *os << "page " << l.page << " (" << l.x << ", " << l.y << ")"; }
+void PrintTo(const Link& l, std::ostream* os) {
+    *os << "page " << l.page << " (" << l.x << ", " << l.y << ")";
+}
 
 class ReferencesLink : public testing::TestWithParam<Link> {};
 
@@ -189,12 +195,13 @@ TEST_P(ReferencesLink, OpensTheDocumentOfTheLinkOnThePageShown) {
 INSTANTIATE_TEST_SUITE_P(
     Links, ReferencesLink,
     testing::Values(Link{0, 221, 386, kEfsa}, Link{0, 782, 438, kEfsa}, Link{0, 221, 440, kManual},
-                    Link{0, 220.5, 400, ""}, Link{0, 782.5, 400, kManual}, Link{0, 600, 700, kMeatIndustry},
-                    Link{0, 600, 445, kManual}, Link{0, 760, 600, ""}, Link{0, 783, 502, kManual},
-                    Link{0, 221, 286, kManual}, Link{0, 600, 285.5, ""}, Link{0, 760, 502.5, ""},
-                    Link{0, 500, 260, ""}, Link{1, 500, 260, ""}, Link{2, 500, 260, kGuidelines},
-                    Link{2, 225, 243, kGuidelines}, Link{2, 783, 286, kGuidelines}, Link{2, 600, 700, ""},
-                    Link{1, 600, 700, ""}));
+                    Link{0, 220.5, 400, ""}, Link{0, 782.5, 400, kManual},
+                    Link{0, 600, 700, kMeatIndustry}, Link{0, 600, 445, kManual},
+                    Link{0, 760, 600, ""}, Link{0, 783, 502, kManual}, Link{0, 221, 286, kManual},
+                    Link{0, 600, 285.5, ""}, Link{0, 760, 502.5, ""}, Link{0, 500, 260, ""},
+                    Link{1, 500, 260, ""}, Link{2, 500, 260, kGuidelines},
+                    Link{2, 225, 243, kGuidelines}, Link{2, 783, 286, kGuidelines},
+                    Link{2, 600, 700, ""}, Link{1, 600, 700, ""}));
 
 TEST(References, TheCloseButtonLeadsToTheBookStoreWhateverPreviousRoomHolds) {
     References r;

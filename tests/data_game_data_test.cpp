@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <stdexcept>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -69,10 +69,12 @@ struct Box {
 Box maskOf(int object, double x, double y, double sx, double sy) {
     const eng::ObjectDef& o = data().objects[static_cast<size_t>(object)];
     const eng::SpriteDef& s = data().sprites[static_cast<size_t>(o.mask >= 0 ? o.mask : o.sprite)];
-    return {x + (s.bboxLeft - s.originX) * sx, y + (s.bboxTop - s.originY) * sy, x + (s.bboxRight + 1 - s.originX) * sx,
-            y + (s.bboxBottom + 1 - s.originY) * sy};
+    return {x + (s.bboxLeft - s.originX) * sx, y + (s.bboxTop - s.originY) * sy,
+            x + (s.bboxRight + 1 - s.originX) * sx, y + (s.bboxBottom + 1 - s.originY) * sy};
 }
-bool overlap(const Box& a, const Box& b) { return a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b; }
+bool overlap(const Box& a, const Box& b) {
+    return a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b;
+}
 
 TEST(GameData, TheGameStartsOnTheTitleWithInitCreatedFirst) {
     EXPECT_EQ(data().rooms[static_cast<size_t>(data().firstRoom)].name, "r1_title");
@@ -98,8 +100,9 @@ TEST(GameData, TheTitleHoldsItsLayersAndOneVideoPlayerAloneOnItsLayer) {
     auto close = placed(title, "o1_button_close");
     ASSERT_EQ(close.size(), 1u);
     EXPECT_EQ(close[0]->layer, layerIndex(title, "Overlay_close_button"));
-    for (const char* o : {"o1_title_text_title", "o1_title_text_subtitle", "o1_title_button_start",
-                          "o1_title_button_language", "o1_title_button_credits", "o1_title_button_video"})
+    for (const char* o :
+         {"o1_title_text_title", "o1_title_text_subtitle", "o1_title_button_start",
+          "o1_title_button_language", "o1_title_button_credits", "o1_title_button_video"})
         EXPECT_EQ(placed(title, o).size(), 1u) << o;
 }
 
@@ -114,10 +117,11 @@ TEST(GameData, TheMainMenuHoldsTheFigureAndTheBubbleUnderTheirIds) {
     ASSERT_NE(byId(100228), nullptr);
     EXPECT_EQ(byId(100227)->object, objectIndex("o2_main_menu_man_and_pig"));
     EXPECT_EQ(byId(100228)->object, objectIndex("o2_main_menu_speech_bubble"));
-    for (const char* o : {"o2_main_menu_village_rollover", "o2_main_menu_town_rollover", "o2_main_menu_city_rollover",
-                          "o2_main_menu_bottom_text_village", "o2_main_menu_bottom_text_town",
-                          "o2_main_menu_bottom_text_city", "o2_main_menu_bottom_text_welcome",
-                          "o2_main_menu_man_and_pig", "o2_main_menu_speech_bubble", "o2_main_menu_back_button"})
+    for (const char* o : {"o2_main_menu_village_rollover", "o2_main_menu_town_rollover",
+                          "o2_main_menu_city_rollover", "o2_main_menu_bottom_text_village",
+                          "o2_main_menu_bottom_text_town", "o2_main_menu_bottom_text_city",
+                          "o2_main_menu_bottom_text_welcome", "o2_main_menu_man_and_pig",
+                          "o2_main_menu_speech_bubble", "o2_main_menu_back_button"})
         EXPECT_EQ(placed(menu, o).size(), 1u) << o;
 }
 
@@ -151,7 +155,8 @@ TEST(GameData, TheDemoObjectHasItsIndexAndStandsInNoRoom) {
 }
 
 TEST(GameData, EveryObjectOfTheGameHasItsIndex) {
-    for (const game::ObjectDecl& o : game::objects()) EXPECT_EQ(data().findObject(o.name), o.index) << o.name;
+    for (const game::ObjectDecl& o : game::objects())
+        EXPECT_EQ(data().findObject(o.name), o.index) << o.name;
 }
 
 TEST(GameData, RoomsAreTheBaseSizeWithAViewOfIt) {
@@ -182,8 +187,9 @@ TEST(GameData, SpritesWhoseFrameTheCodeChoosesHoldTheirFramesAndStandStill) {
     std::set<std::string> seen;
     for (const game::ObjectDecl& o : game::objects()) {
         const Pattern p = patternOf(o);
-        const bool isPlaced = std::any_of(data().rooms.begin(), data().rooms.end(),
-                                          [&](const RoomDef& r) { return !placed(r, o.name).empty(); });
+        const bool isPlaced =
+            std::any_of(data().rooms.begin(), data().rooms.end(),
+                        [&](const RoomDef& r) { return !placed(r, o.name).empty(); });
         if (p == None || !isPlaced) continue;
         SCOPED_TRACE(o.name);
         seen.insert(o.name);
@@ -197,13 +203,15 @@ TEST(GameData, SpritesWhoseFrameTheCodeChoosesHoldTheirFramesAndStandStill) {
             EXPECT_EQ(s.frames, p == Button ? 4 : 2) << s.name;
         }
     }
-    for (const char* o : {"o1_title_text_title", "o1_title_text_subtitle", "o1_title_button_start",
-                          "o1_title_button_language", "o1_title_button_credits", "o1_title_button_video",
-                          "o1_button_close", "o0_button_main_menu", "o30_button_back_to_village", "o400_button_town",
-                          "o2_main_menu_village_rollover", "o2_main_menu_town_rollover", "o2_main_menu_city_rollover",
-                          "o2_main_menu_bottom_text_village", "o2_main_menu_bottom_text_town",
-                          "o2_main_menu_bottom_text_city", "o2_main_menu_bottom_text_welcome",
-                          "o2_main_menu_speech_bubble", "o2_main_menu_back_button"})
+    for (const char* o :
+         {"o1_title_text_title", "o1_title_text_subtitle", "o1_title_button_start",
+          "o1_title_button_language", "o1_title_button_credits", "o1_title_button_video",
+          "o1_button_close", "o0_button_main_menu", "o30_button_back_to_village",
+          "o400_button_town", "o2_main_menu_village_rollover", "o2_main_menu_town_rollover",
+          "o2_main_menu_city_rollover", "o2_main_menu_bottom_text_village",
+          "o2_main_menu_bottom_text_town", "o2_main_menu_bottom_text_city",
+          "o2_main_menu_bottom_text_welcome", "o2_main_menu_speech_bubble",
+          "o2_main_menu_back_button"})
         EXPECT_TRUE(seen.count(o)) << o << " is a member of a frame pattern";
 }
 

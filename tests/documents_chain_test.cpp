@@ -18,7 +18,7 @@ using hub::Game;
 bool numberHolds(game::Instance&, const Hotspot& h) { return h.number != 0; }
 
 const std::vector<Hotspot> kChain = {
-    {nullptr, 0, 0, 0, 1023, 767, "never.pdf"},    // its condition never holds
+    {nullptr, 0, 0, 0, 1023, 767, "never.pdf"},  // its condition never holds
     {nullptr, 1, 100, 200, 300, 400, "first.pdf"},
     {nullptr, 1, 250, 350, 500, 600, "second.pdf"},  // overlaps the first in 250-300 x 350-400
 };
@@ -63,26 +63,29 @@ Chain* DocumentChain::chain_ = nullptr;
 
 TEST_P(DocumentChain, OpensTheFirstEntryWhoseConditionAndRectangleHold) {
     const Case& c = GetParam();
-    EXPECT_EQ(chain_->runAt(c.x, c.y), c.opens ? std::vector<std::string>{url(c.opens)} : std::vector<std::string>{});
+    EXPECT_EQ(chain_->runAt(c.x, c.y),
+              c.opens ? std::vector<std::string>{url(c.opens)} : std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DocumentChain,
-    testing::Values(Case{"left edge", 100, 300, "first.pdf"}, Case{"right edge", 300, 300, "first.pdf"},
-                    Case{"top edge", 200, 200, "first.pdf"}, Case{"bottom edge", 200, 400, "first.pdf"},
-                    Case{"top left corner", 100, 200, "first.pdf"}, Case{"bottom right corner", 300, 400, "first.pdf"},
-                    Case{"within epsilon left of the left edge", 99.999991, 300, "first.pdf"},
-                    Case{"within epsilon right of the right edge", 300.000009, 300, "first.pdf"},
-                    Case{"within epsilon above the top edge", 200, 199.999991, "first.pdf"},
-                    Case{"within epsilon below the bottom edge", 200, 400.000009, "first.pdf"},
-                    Case{"just left of the left edge", 99.9999, 300, nullptr},
-                    Case{"just right of the right edge", 300.0001, 300, nullptr},
-                    Case{"just above the top edge", 200, 199.9999, nullptr},
-                    Case{"just below the bottom edge", 200, 400.0001, nullptr},
-                    Case{"a pixel left", 99, 300, nullptr}, Case{"a pixel above", 200, 199, nullptr},
-                    Case{"in the overlap", 275, 375, "first.pdf"},
-                    Case{"in the second only", 400, 500, "second.pdf"},
-                    Case{"where only the failing entry lies", 50, 50, nullptr}));
+    testing::Values(
+        Case{"left edge", 100, 300, "first.pdf"}, Case{"right edge", 300, 300, "first.pdf"},
+        Case{"top edge", 200, 200, "first.pdf"}, Case{"bottom edge", 200, 400, "first.pdf"},
+        Case{"top left corner", 100, 200, "first.pdf"},
+        Case{"bottom right corner", 300, 400, "first.pdf"},
+        Case{"within epsilon left of the left edge", 99.999991, 300, "first.pdf"},
+        Case{"within epsilon right of the right edge", 300.000009, 300, "first.pdf"},
+        Case{"within epsilon above the top edge", 200, 199.999991, "first.pdf"},
+        Case{"within epsilon below the bottom edge", 200, 400.000009, "first.pdf"},
+        Case{"just left of the left edge", 99.9999, 300, nullptr},
+        Case{"just right of the right edge", 300.0001, 300, nullptr},
+        Case{"just above the top edge", 200, 199.9999, nullptr},
+        Case{"just below the bottom edge", 200, 400.0001, nullptr},
+        Case{"a pixel left", 99, 300, nullptr}, Case{"a pixel above", 200, 199, nullptr},
+        Case{"in the overlap", 275, 375, "first.pdf"},
+        Case{"in the second only", 400, 500, "second.pdf"},
+        Case{"where only the failing entry lies", 50, 50, nullptr}));
 
 TEST(DocumentChainRuns, EachRunOpensAgain) {
     Chain chain;
@@ -92,8 +95,9 @@ TEST(DocumentChainRuns, EachRunOpensAgain) {
 
 TEST(DocumentChainRuns, TheLayerConditionFollowsWhatTheRoomShowsAtThatMoment) {
     Chain chain;
-    const std::vector<Hotspot> pages = {{"Policy_brief", 0, 66, 102, 953, 724, "page.pdf"},
-                                        {"Further_information", 0, 0, 0, 1023, 767, "fallback.pdf"}};
+    const std::vector<Hotspot> pages = {
+        {"Policy_brief", 0, 66, 102, 953, 724, "page.pdf"},
+        {"Further_information", 0, 0, 0, 1023, 767, "fallback.pdf"}};
     chain.g.move(500, 400);
     Game& g = chain.g;
     EXPECT_TRUE(game::docs::openFirstMatch(g.inst(100262), pages, game::docs::layerShown));

@@ -66,10 +66,16 @@ TEST(EngineBinding, BoundIndexesCallTheirFunctions) {
     smallGame(g);
     g.funcs = {"video_get_width", "string"};
     g.start();
-    EXPECT_EQ(g.engine().callFunction(boundIndex(g, "string"), 1, std::vector<eng::Value>{7}.data()).str(), "7");
+    EXPECT_EQ(g.engine()
+                  .callFunction(boundIndex(g, "string"), 1, std::vector<eng::Value>{7}.data())
+                  .str(),
+              "7");
     // No video 99: the extension's answer, reached through 500001.
-    EXPECT_EQ(g.engine().callFunction(boundIndex(g, "video_get_width"), 1, std::vector<eng::Value>{99}.data()).num(),
-              0);
+    EXPECT_EQ(
+        g.engine()
+            .callFunction(boundIndex(g, "video_get_width"), 1, std::vector<eng::Value>{99}.data())
+            .num(),
+        0);
 }
 
 struct BrokenRecord {
@@ -90,34 +96,36 @@ TEST_P(EngineBindingRefuses, WithAClearMessage) {
         FAIL() << "loaded";
     } catch (const eng::LoadError& e) {
         for (const std::string& part : c.message)
-            EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what() << "\nlacks: " << part;
+            EXPECT_NE(std::string(e.what()).find(part), std::string::npos)
+                << e.what() << "\nlacks: " << part;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EngineBindingRefuses,
-                         ::testing::Values(BrokenRecord{"OwnIdOutOfPlace",
-                                                        [](TestGame& g) { g.vars[1].id = 100005; },
-                                                        {"variable count has id 100005, expected 100001"}},
-                                           BrokenRecord{"UnknownEngineVariable",
-                                                        [](TestGame& g) {
-                                                            g.vars.push_back({"gravity", -1});
-                                                        },
-                                                        {"the engine has no variable gravity"}},
-                                           BrokenRecord{
-                                               "UnknownFunction",
-                                               [](TestGame& g) { g.funcs.push_back("fly_away"); },
-                                               {"game.ios", "fly_away",
-                                                "neither a script, an extension function nor an engine function"}},
-                                           BrokenRecord{"UndeclaredExtensionFunction",
-                                                        [](TestGame& g) { g.funcs.push_back("video_play"); },
-                                                        {"video_play", "neither"}},
-                                           BrokenRecord{"ScriptWithoutCode",
-                                                        [](TestGame& g) {
-                                                            g.line("script helper");
-                                                            g.funcs.push_back("helper");
-                                                        },
-                                                        {"script helper has no code in this game"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineBindingRefuses,
+    ::testing::Values(BrokenRecord{"OwnIdOutOfPlace",
+                                   [](TestGame& g) { g.vars[1].id = 100005; },
+                                   {"variable count has id 100005, expected 100001"}},
+                      BrokenRecord{"UnknownEngineVariable",
+                                   [](TestGame& g) {
+                                       g.vars.push_back({"gravity", -1});
+                                   },
+                                   {"the engine has no variable gravity"}},
+                      BrokenRecord{
+                          "UnknownFunction",
+                          [](TestGame& g) { g.funcs.push_back("fly_away"); },
+                          {"game.ios", "fly_away",
+                           "neither a script, an extension function nor an engine function"}},
+                      BrokenRecord{"UndeclaredExtensionFunction",
+                                   [](TestGame& g) { g.funcs.push_back("video_play"); },
+                                   {"video_play", "neither"}},
+                      BrokenRecord{"ScriptWithoutCode",
+                                   [](TestGame& g) {
+                                       g.line("script helper");
+                                       g.funcs.push_back("helper");
+                                   },
+                                   {"script helper has no code in this game"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct BrokenText {
     const char* name;
@@ -142,25 +150,28 @@ TEST_P(EngineBindingRefusesData, WithAClearMessage) {
         FAIL() << "loaded";
     } catch (const eng::LoadError& e) {
         for (const std::string& part : c.message)
-            EXPECT_NE(std::string(e.what()).find(part), std::string::npos) << e.what() << "\nlacks: " << part;
+            EXPECT_NE(std::string(e.what()).find(part), std::string::npos)
+                << e.what() << "\nlacks: " << part;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EngineBindingRefusesData,
-    ::testing::Values(BrokenText{"EntryNamedOtherwise",
-                                 {{"code 0 a_Step", "code 0 a_Draw"}},
-                                 {"game.ios",
-                                  "code entry 0 is \"a_Draw\" in the game data but \"a_Step\" in the game"}},
-                      BrokenText{"OneCodeEntryMore",
-                                 {{"code 1 b_Create\n", "code 1 b_Create\ncode 2 c_Step\n"}},
-                                 {"game.ios", "lists 3 code entries, the game has 2"}},
-                      BrokenText{"OneCodeEntryFewer",
-                                 {{"code 1 b_Create\n", ""}, {"  event Create 0 1\n", ""}},
-                                 {"game.ios", "lists 1 code entries, the game has 2"}},
-                      BrokenText{"ExtensionTheProgramLacks",
-                                 {{"video_get_width\n", "video_teleport\n"}},
-                                 {"extension video declares video_teleport, which this program does not provide"}}),
+    ::testing::Values(
+        BrokenText{
+            "EntryNamedOtherwise",
+            {{"code 0 a_Step", "code 0 a_Draw"}},
+            {"game.ios", "code entry 0 is \"a_Draw\" in the game data but \"a_Step\" in the game"}},
+        BrokenText{"OneCodeEntryMore",
+                   {{"code 1 b_Create\n", "code 1 b_Create\ncode 2 c_Step\n"}},
+                   {"game.ios", "lists 3 code entries, the game has 2"}},
+        BrokenText{"OneCodeEntryFewer",
+                   {{"code 1 b_Create\n", ""}, {"  event Create 0 1\n", ""}},
+                   {"game.ios", "lists 1 code entries, the game has 2"}},
+        BrokenText{
+            "ExtensionTheProgramLacks",
+            {{"video_get_width\n", "video_teleport\n"}},
+            {"extension video declares video_teleport, which this program does not provide"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

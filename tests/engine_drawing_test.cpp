@@ -43,10 +43,11 @@ TEST_P(EngineSpriteFrame, ImageIndexIsWrappedForDrawing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Indexes, EngineSpriteFrame,
-                         ::testing::Values(FrameCase{0, kRed}, FrameCase{1, kGreen}, FrameCase{2, kBlue},
-                                           FrameCase{2.9, kBlue}, FrameCase{3, kRed}, FrameCase{4, kGreen},
-                                           FrameCase{301, kGreen}, FrameCase{-1, kBlue}, FrameCase{-0.5, kBlue},
-                                           FrameCase{-3, kRed}));
+                         ::testing::Values(FrameCase{0, kRed}, FrameCase{1, kGreen},
+                                           FrameCase{2, kBlue}, FrameCase{2.9, kBlue},
+                                           FrameCase{3, kRed}, FrameCase{4, kGreen},
+                                           FrameCase{301, kGreen}, FrameCase{-1, kBlue},
+                                           FrameCase{-0.5, kBlue}, FrameCase{-3, kRed}));
 
 struct AnimationCase {
     const char* speed;
@@ -64,19 +65,23 @@ TEST_P(EngineSpriteAnimation, AdvancesByPlaybackSpeedAfterEachStep) {
     g.sprite(std::string("anim frames 3 size 8 8 speed ") + c.speed);
     g.object(
         "a",
-        {{EventKind::Step, [](Instance& self, Instance&) { g_seen.push_back(self[fx::var("image_index")].num()); }}},
+        {{EventKind::Step,
+          [](Instance& self, Instance&) { g_seen.push_back(self[fx::var("image_index")].num()); }}},
         "sprite anim");
-    g.room("r1", "layer \"L\" depth 0\ninstance 100001 a layer \"L\" at 0 0 frame " + eng::toString(c.start));
+    g.room("r1", "layer \"L\" depth 0\ninstance 100001 a layer \"L\" at 0 0 frame " +
+                     eng::toString(c.start));
     g.start();
     g_seen.clear();
     g.frames(static_cast<int>(c.seen.size()));
     ASSERT_EQ(g_seen.size(), c.seen.size());
-    for (size_t i = 0; i < c.seen.size(); ++i) EXPECT_NEAR(g_seen[i], c.seen[i], 1e-9) << "frame " << i;
+    for (size_t i = 0; i < c.seen.size(); ++i)
+        EXPECT_NEAR(g_seen[i], c.seen[i], 1e-9) << "frame " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, EngineSpriteAnimation,
                          ::testing::Values(AnimationCase{"0", 0, {0, 0, 0}},
-                                           AnimationCase{"0.5", 0, {0, 0.5, 1, 1.5, 2, 2.5, 0, 0.5}},
+                                           AnimationCase{
+                                               "0.5", 0, {0, 0.5, 1, 1.5, 2, 2.5, 0, 0.5}},
                                            AnimationCase{"1", 0, {0, 1, 2, 0, 1}},
                                            AnimationCase{"2", 0, {0, 2, 1, 0, 2}},
                                            AnimationCase{"0.25", 2.5, {2.5, 2.75, 0, 0.25}}));
@@ -95,7 +100,8 @@ TEST(EngineDrawing, LayerDepthThenInstanceDepthThenCreationOrder) {
     TestGame g;
     g.object("box", {{EventKind::Create,
                       [](Instance& self, Instance&) {
-                          self[fx::var("value")] = self.id().v == 100002 ? 0xFF0000 : 0x00FF00;  // blue / green
+                          self[fx::var("value")] =
+                              self.id().v == 100002 ? 0xFF0000 : 0x00FF00;  // blue / green
                       }},
                      {EventKind::Draw, drawBox}});
     g.object("late", {{EventKind::Draw}}, "", 9);
@@ -111,15 +117,16 @@ instance 100006 box layer "Back" at 0 0 depth -1
 instance 100007 box layer "Front" at 0 0 visible 0)");
     g.start();
     g.frame();
-    EXPECT_EQ(fx::takeLog(), (Log{"box:Draw:100003", "box:Draw:100006", "box:Draw:100004", "box:Draw:100001",
-                                  "late:Draw:100005", "box:Draw:100002"}));
+    EXPECT_EQ(fx::takeLog(), (Log{"box:Draw:100003", "box:Draw:100006", "box:Draw:100004",
+                                  "box:Draw:100001", "late:Draw:100005", "box:Draw:100002"}));
     EXPECT_EQ(fx::pixel(g.screen(), 5, 5), kBlue);
 }
 
 // --- surfaces
 
 void showSurface(Instance& self, Instance&) {
-    if (self.assigned(fx::var("surf"))) fx::call("draw_surface_stretched", {self[fx::var("surf")], 0, 0, 40, 40});
+    if (self.assigned(fx::var("surf")))
+        fx::call("draw_surface_stretched", {self[fx::var("surf")], 0, 0, 40, 40});
 }
 
 class EngineSurfaces : public ::testing::Test {
@@ -145,7 +152,8 @@ TEST_F(EngineSurfaces, LostSurfacesNoLongerExist) {
     EXPECT_TRUE(exists(b));
     g.engine().renderer().loseTargets();
     EXPECT_FALSE(exists(b));
-    for (Value never : {Value(-1), Value(0), Value(12345), Value(1.5), Value("1")}) EXPECT_FALSE(exists(never));
+    for (Value never : {Value(-1), Value(0), Value(12345), Value(1.5), Value("1")})
+        EXPECT_FALSE(exists(never));
 }
 
 struct CopyCase {
@@ -154,7 +162,8 @@ struct CopyCase {
     bool copied;
 };
 
-class EngineBufferToSurface : public EngineSurfaces, public ::testing::WithParamInterface<CopyCase> {};
+class EngineBufferToSurface : public EngineSurfaces,
+                              public ::testing::WithParamInterface<CopyCase> {};
 
 // A 4 x 4 surface takes 64 bytes: a copy that would read past the buffer
 // copies nothing and says so.
@@ -173,8 +182,9 @@ TEST_P(EngineBufferToSurface, NeverReadsPastTheBuffer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, EngineBufferToSurface,
-                         ::testing::Values(CopyCase{64, 0, true}, CopyCase{64, 1, false}, CopyCase{63, 0, false},
-                                           CopyCase{128, 64, true}, CopyCase{128, 65, false}, CopyCase{128, -1, false},
+                         ::testing::Values(CopyCase{64, 0, true}, CopyCase{64, 1, false},
+                                           CopyCase{63, 0, false}, CopyCase{128, 64, true},
+                                           CopyCase{128, 65, false}, CopyCase{128, -1, false},
                                            CopyCase{128, 200, false}));
 
 // --- buffers
@@ -211,10 +221,11 @@ TEST_P(EngineBufferPoke, OutOfRangeWritesNothingAndSaysSo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, EngineBufferPoke,
-                         ::testing::Values(PokeCase{0, 1, true}, PokeCase{7, 1, true}, PokeCase{8, 1, false},
-                                           PokeCase{-1, 1, false}, PokeCase{1.5, 1, false}, PokeCase{4, 5, true},
-                                           PokeCase{5, 5, false}, PokeCase{0, 9, true}, PokeCase{1, 9, false},
-                                           PokeCase{1e12, 1, false}));
+                         ::testing::Values(PokeCase{0, 1, true}, PokeCase{7, 1, true},
+                                           PokeCase{8, 1, false}, PokeCase{-1, 1, false},
+                                           PokeCase{1.5, 1, false}, PokeCase{4, 5, true},
+                                           PokeCase{5, 5, false}, PokeCase{0, 9, true},
+                                           PokeCase{1, 9, false}, PokeCase{1e12, 1, false}));
 
 // --- a video frame into a buffer
 
@@ -223,15 +234,19 @@ constexpr size_t kFrame = 16 * 8 * 4;  // one frame of the 16 x 8 clip
 class EngineVideoGrab : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg is not on PATH";
+        if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "ffmpeg is not on PATH";
         g.line("extension video functions video_add video_exists video_grab_frame_buffer");
-        g.object("keeper", {{EventKind::RoomEnd, [](Instance&, Instance&) {
-                                 fx::note("video " + eng::toString(fx::call(
-                                                         "video_exists", {fx::engine().global()[fx::var("value")]})));
-                             }}});
+        g.object("keeper",
+                 {{EventKind::RoomEnd, [](Instance&, Instance&) {
+                       fx::note("video " +
+                                eng::toString(fx::call("video_exists",
+                                                       {fx::engine().global()[fx::var("value")]})));
+                   }}});
         g.room("r1", "layer \"L\" depth 0\ninstance 100001 keeper layer \"L\" at 0 0");
         clip = g.dir() + "/red.webm";
-        if (std::system(("ffmpeg -nostdin -loglevel error -y -f lavfi -i color=c=red:size=16x8:rate=10 -t 0.3 "
+        if (std::system(("ffmpeg -nostdin -loglevel error -y -f lavfi -i "
+                         "color=c=red:size=16x8:rate=10 -t 0.3 "
                          "-c:v libvpx '" +
                          clip + "' >/dev/null 2>&1")
                             .c_str()) != 0)
@@ -251,7 +266,8 @@ struct GrabCase {
     bool grabbed;
 };
 
-class EngineVideoGrabInto : public EngineVideoGrab, public ::testing::WithParamInterface<GrabCase> {};
+class EngineVideoGrabInto : public EngineVideoGrab,
+                            public ::testing::WithParamInterface<GrabCase> {};
 
 TEST_P(EngineVideoGrabInto, NeverWritesPastTheBuffer) {
     const GrabCase& c = GetParam();
@@ -268,8 +284,9 @@ TEST_P(EngineVideoGrabInto, NeverWritesPastTheBuffer) {
         EXPECT_GT(changed, kFrame / 2);
         EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(c.offset)),
                   std::vector<uint8_t>(c.offset, 0xAB));
-        EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + static_cast<long>(c.offset + kFrame), bytes.end()),
-                  std::vector<uint8_t>(c.bufferSize - c.offset - kFrame, 0xAB));
+        EXPECT_EQ(
+            std::vector<uint8_t>(bytes.begin() + static_cast<long>(c.offset + kFrame), bytes.end()),
+            std::vector<uint8_t>(c.bufferSize - c.offset - kFrame, 0xAB));
         const uint8_t* px = &bytes[c.offset];  // the clip is red
         EXPECT_GT(px[0], 200);
         EXPECT_LT(px[1], 60);
@@ -284,14 +301,16 @@ TEST_P(EngineVideoGrabInto, NeverWritesPastTheBuffer) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, EngineVideoGrabInto,
                          ::testing::Values(GrabCase{kFrame, 0, true}, GrabCase{kFrame, 1, false},
-                                           GrabCase{kFrame - 1, 0, false}, GrabCase{2 * kFrame, kFrame, true},
+                                           GrabCase{kFrame - 1, 0, false},
+                                           GrabCase{2 * kFrame, kFrame, true},
                                            GrabCase{2 * kFrame, kFrame + 4, false}));
 
 TEST_F(EngineVideoGrab, AnAddressInNoBufferWritesNothing) {
     uint8_t outside[kFrame + 16];
     std::memset(outside, 0xAB, sizeof outside);
-    EXPECT_FALSE(
-        fx::call("video_grab_frame_buffer", {video, eng::Pointer{reinterpret_cast<uintptr_t>(outside)}}).truth());
+    EXPECT_FALSE(fx::call("video_grab_frame_buffer",
+                          {video, eng::Pointer{reinterpret_cast<uintptr_t>(outside)}})
+                     .truth());
     for (uint8_t v : outside) ASSERT_EQ(v, 0xAB);
     ASSERT_EQ(g.console().size(), 1u);
     EXPECT_NE(g.console()[0].find("no buffer"), std::string::npos);

@@ -47,8 +47,9 @@ instance 100002 a layer "L" at 20 0)");
     in.keysDown = {32};
     g.frame(in);
     EXPECT_EQ(fx::takeLog(),
-              (Log{"a:KeyPress32:100001", "a:KeyPress32:100002", "a:MouseLeftReleased:100002", "a:MouseEnter:100002",
-                   "a:MouseLeave:100001", "a:Step:100001", "a:Step:100002", "a:Draw:100001", "a:Draw:100002"}));
+              (Log{"a:KeyPress32:100001", "a:KeyPress32:100002", "a:MouseLeftReleased:100002",
+                   "a:MouseEnter:100002", "a:MouseLeave:100001", "a:Step:100001", "a:Step:100002",
+                   "a:Draw:100001", "a:Draw:100002"}));
     EXPECT_TRUE(g.engine().drewLastFrame());
 }
 
@@ -74,7 +75,8 @@ instance 100004 early layer "Back" at 0 0 depth -10)");
     g.frame(TestGame::move(500, 500));
     Log all = fx::takeLog();
 
-    for (const char* kind : {":RoomStart:", ":KeyPress32:", ":MouseLeftReleased:", ":MouseEnter:", ":MouseLeave:"}) {
+    for (const char* kind :
+         {":RoomStart:", ":KeyPress32:", ":MouseLeftReleased:", ":MouseEnter:", ":MouseLeave:"}) {
         SCOPED_TRACE(kind);
         Log got = only(all, kind);
         for (std::string& s : got) s = s.substr(0, s.find(':')) + s.substr(s.rfind(':'));
@@ -82,8 +84,8 @@ instance 100004 early layer "Back" at 0 0 depth -10)");
     }
     Log steps = only(all, ":Step:");
     ASSERT_EQ(steps.size(), 8u);
-    EXPECT_EQ(Log(steps.begin(), steps.begin() + 4),
-              (Log{"early:Step:100002", "early:Step:100004", "late:Step:100001", "late:Step:100003"}));
+    EXPECT_EQ(Log(steps.begin(), steps.begin() + 4), (Log{"early:Step:100002", "early:Step:100004",
+                                                          "late:Step:100001", "late:Step:100003"}));
 }
 
 // --- room changes
@@ -103,15 +105,9 @@ void changer(Instance& self, Instance&) {
     if (!g_armed) return;
     g_armed = false;
     switch (g_case.change) {
-        case Change::Goto:
-            fx::call("room_goto", {1});
-            break;
-        case Change::Restart:
-            fx::call("room_restart");
-            break;
-        case Change::End:
-            fx::call("game_end");
-            break;
+        case Change::Goto: fx::call("room_goto", {1}); break;
+        case Change::Restart: fx::call("room_restart"); break;
+        case Change::End: fx::call("game_end"); break;
     }
 }
 
@@ -123,8 +119,8 @@ class EngineRoomChange : public ::testing::TestWithParam<ChangeCase> {};
 TEST_P(EngineRoomChange, StopsTheFrameAndStartsTheRoomAtItsEnd) {
     g_case = GetParam();
     g_armed = false;
-    const std::vector<EventKind> phases = {EventKind::KeyPress, EventKind::MouseLeftReleased, EventKind::MouseEnter,
-                                           EventKind::Step, EventKind::Draw};
+    const std::vector<EventKind> phases = {EventKind::KeyPress, EventKind::MouseLeftReleased,
+                                           EventKind::MouseEnter, EventKind::Step, EventKind::Draw};
     std::vector<Event> a, b;
     for (EventKind k : phases) {
         int key = k == EventKind::KeyPress ? 32 : 0;
@@ -167,9 +163,11 @@ instance 100003 b layer "L" at 300 300)");
                           (g_case.phase == EventKind::KeyPress ? "32" : "") + ":100001";
     Log expected(whole.begin(), std::find(whole.begin(), whole.end(), trigger) + 1);
     if (g_case.change == Change::Goto)
-        expected.insert(expected.end(), {"a:RoomEnd:100001", "b:RoomEnd:100002", "b:Create:100003"});
+        expected.insert(expected.end(),
+                        {"a:RoomEnd:100001", "b:RoomEnd:100002", "b:Create:100003"});
     if (g_case.change == Change::Restart)
-        expected.insert(expected.end(), {"a:RoomEnd:100001", "b:RoomEnd:100002", "a:Create:100001", "b:Create:100002"});
+        expected.insert(expected.end(), {"a:RoomEnd:100001", "b:RoomEnd:100002", "a:Create:100001",
+                                         "b:Create:100002"});
 
     EXPECT_EQ(fx::takeLog(), expected);
     EXPECT_EQ(alive, g_case.change != Change::End);
@@ -182,25 +180,30 @@ instance 100003 b layer "L" at 300 300)");
 
 std::string changeName(const ::testing::TestParamInfo<ChangeCase>& info) {
     const char* c[] = {"Goto", "Restart", "End"};
-    return c[static_cast<int>(info.param.change)] + std::string("In") + eng::eventKindName(info.param.phase);
+    return c[static_cast<int>(info.param.change)] + std::string("In") +
+           eng::eventKindName(info.param.phase);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EngineRoomChange,
-    ::testing::Values(ChangeCase{EventKind::KeyPress, Change::Goto},
-                      ChangeCase{EventKind::MouseLeftReleased, Change::Goto},
-                      ChangeCase{EventKind::MouseEnter, Change::Goto}, ChangeCase{EventKind::Step, Change::Goto},
-                      ChangeCase{EventKind::KeyPress, Change::Restart},
-                      ChangeCase{EventKind::MouseLeftReleased, Change::Restart},
-                      ChangeCase{EventKind::Step, Change::Restart}, ChangeCase{EventKind::KeyPress, Change::End},
-                      ChangeCase{EventKind::MouseEnter, Change::End}, ChangeCase{EventKind::Step, Change::End}),
-    changeName);
+INSTANTIATE_TEST_SUITE_P(Cases, EngineRoomChange,
+                         ::testing::Values(ChangeCase{EventKind::KeyPress, Change::Goto},
+                                           ChangeCase{EventKind::MouseLeftReleased, Change::Goto},
+                                           ChangeCase{EventKind::MouseEnter, Change::Goto},
+                                           ChangeCase{EventKind::Step, Change::Goto},
+                                           ChangeCase{EventKind::KeyPress, Change::Restart},
+                                           ChangeCase{EventKind::MouseLeftReleased,
+                                                      Change::Restart},
+                                           ChangeCase{EventKind::Step, Change::Restart},
+                                           ChangeCase{EventKind::KeyPress, Change::End},
+                                           ChangeCase{EventKind::MouseEnter, Change::End},
+                                           ChangeCase{EventKind::Step, Change::End}),
+                         changeName);
 
 // --- room start
 
 void preCreateCounting(Instance& self, Instance&) {
     fx::mark(self);
-    if (self.id().v == 100001) fx::note("instances " + std::to_string(fx::engine().instances().size()));
+    if (self.id().v == 100001)
+        fx::note("instances " + std::to_string(fx::engine().instances().size()));
 }
 
 void createWritingLater(Instance& self, Instance&) {
@@ -211,8 +214,9 @@ void createWritingLater(Instance& self, Instance&) {
 
 TEST(EngineRoomStart, InstancesExistThenPreCreateAndCreateEachThenCreationCodeThenRoomStart) {
     TestGame g;
-    std::vector<Event> events = {
-        {EventKind::PreCreate, preCreateCounting}, {EventKind::Create, createWritingLater}, {EventKind::RoomStart}};
+    std::vector<Event> events = {{EventKind::PreCreate, preCreateCounting},
+                                 {EventKind::Create, createWritingLater},
+                                 {EventKind::RoomStart}};
     g.object("a", events);
     g.object("b", events);
     g.room("r1", R"(layer "L" depth 0
@@ -221,9 +225,10 @@ instance 100002 b layer "L" at 0 0
 instance 100003 a layer "L" at 0 0)",
            "", [](Instance& self, Instance&) { fx::mark(self); });
     g.start();
-    EXPECT_EQ(fx::takeLog(), (Log{"a:PreCreate:100001", "instances 3", "a:Create:100001", "b:PreCreate:100002",
-                                  "b:Create:100002", "a:PreCreate:100003", "a:Create:100003", "later 7", "r1:creation",
-                                  "a:RoomStart:100001", "a:RoomStart:100003", "b:RoomStart:100002"}));
+    EXPECT_EQ(fx::takeLog(), (Log{"a:PreCreate:100001", "instances 3", "a:Create:100001",
+                                  "b:PreCreate:100002", "b:Create:100002", "a:PreCreate:100003",
+                                  "a:Create:100003", "later 7", "r1:creation", "a:RoomStart:100001",
+                                  "a:RoomStart:100003", "b:RoomStart:100002"}));
 }
 
 // --- resources
@@ -242,7 +247,8 @@ void reportResources(Instance& self, Instance&) {
 TEST(EngineRoomEnd, ResourcesOfTheRoomsInstancesGoAfterRoomEnd) {
     TestGame g;
     g.object("maker", {{EventKind::Create, makeResources}, {EventKind::RoomEnd, reportResources}});
-    g.object("goer", {{EventKind::KeyPress, [](Instance&, Instance&) { fx::call("room_goto", {1}); }, 32}});
+    g.object("goer",
+             {{EventKind::KeyPress, [](Instance&, Instance&) { fx::call("room_goto", {1}); }, 32}});
     g.room("r1", R"(layer "L" depth 0
 instance 100001 maker layer "L" at 0 0
 instance 100002 maker layer "L" at 0 0
@@ -257,8 +263,8 @@ instance 100004 maker layer "L" at 0 0)");
     ASSERT_EQ(g.engine().liveSurfaces(), 2u);
 
     g.frame(TestGame::keys({32}));
-    EXPECT_EQ(fx::takeLog(), (Log{"maker:RoomEnd:100001", "buffer size 16", "surface 1", "maker:RoomEnd:100002",
-                                  "buffer size 16", "surface 1"}));
+    EXPECT_EQ(fx::takeLog(), (Log{"maker:RoomEnd:100001", "buffer size 16", "surface 1",
+                                  "maker:RoomEnd:100002", "buffer size 16", "surface 1"}));
     // Only what the new room's instance made is left.
     EXPECT_EQ(g.engine().buffer(oldBuffer), nullptr);
     EXPECT_EQ(g.engine().surface(oldSurface), nullptr);
@@ -285,8 +291,9 @@ instance 100001 child layer "L" at 0 0
 instance 100002 grand layer "L" at 0 0
 instance 100003 orphan layer "L" at 0 0)");
     g.start();
-    EXPECT_EQ(fx::takeLog(), (Log{"child:Create:100001", "base:Create:100001", "grand:Create:100002",
-                                  "child:Create:100002", "base:Create:100002", "orphan:Create:100003"}));
+    EXPECT_EQ(fx::takeLog(),
+              (Log{"child:Create:100001", "base:Create:100001", "grand:Create:100002",
+                   "child:Create:100002", "base:Create:100002", "orphan:Create:100003"}));
     g.frame();
     EXPECT_EQ(fx::takeLog(), (Log{"base:Step:100001", "base:Step:100002"}));
 }
@@ -294,15 +301,17 @@ instance 100003 orphan layer "L" at 0 0)");
 TEST(EngineObjects, KeyPressEventsInheritByKey) {
     TestGame g;
     g.object("base", {{EventKind::KeyPress, nullptr, 32}, {EventKind::KeyPress, nullptr, 27}});
-    g.object("child", {{EventKind::KeyPress, inheriting, 32}, {EventKind::KeyPress, inheriting, 13}}, "parent base");
+    g.object("child",
+             {{EventKind::KeyPress, inheriting, 32}, {EventKind::KeyPress, inheriting, 13}},
+             "parent base");
     g.room("r1", R"(layer "L" depth 0
 instance 100001 child layer "L" at 0 0)");
     g.start();
     g.frame(TestGame::keys({32}));
     g.frame(TestGame::keys({27}));
     g.frame(TestGame::keys({13}));  // the parent has no event for this key
-    EXPECT_EQ(fx::takeLog(), (Log{"child:KeyPress32:100001", "base:KeyPress32:100001", "base:KeyPress27:100001",
-                                  "child:KeyPress13:100001"}));
+    EXPECT_EQ(fx::takeLog(), (Log{"child:KeyPress32:100001", "base:KeyPress32:100001",
+                                  "base:KeyPress27:100001", "child:KeyPress13:100001"}));
 }
 
 }  // namespace

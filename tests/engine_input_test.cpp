@@ -11,7 +11,8 @@ using fx::Instance;
 using fx::Log;
 using fx::TestGame;
 
-const std::vector<Event> kMouse = {{EventKind::MouseLeftReleased}, {EventKind::MouseEnter}, {EventKind::MouseLeave}};
+const std::vector<Event> kMouse = {
+    {EventKind::MouseLeftReleased}, {EventKind::MouseEnter}, {EventKind::MouseLeave}};
 
 // --- hit test
 
@@ -30,34 +31,36 @@ TEST_P(EngineHitTest, ReleaseHitsTheHalfOpenMaskBox) {
     TestGame g;
     g.sprite(std::string("s frames 1 ") + c.sprite);
     g.object("a", {{EventKind::MouseLeftReleased}}, "sprite s");
-    g.room("r1", std::string("layer \"L\" depth 0\ninstance 100001 a layer \"L\" at ") + c.instance);
+    g.room("r1",
+           std::string("layer \"L\" depth 0\ninstance 100001 a layer \"L\" at ") + c.instance);
     g.start();
     g.frame(TestGame::release(c.px, c.py));
     EXPECT_EQ(fx::takeLog(), c.hit ? Log{"a:MouseLeftReleased:100001"} : Log{})
         << c.sprite << " at " << c.instance << ", pointer " << c.px << "," << c.py;
 }
 
-INSTANTIATE_TEST_SUITE_P(Boxes, EngineHitTest,
-                         ::testing::Values(HitCase{"size 10 10", "100 100", 100, 100, true},
-                                           HitCase{"size 10 10", "100 100", 109.99, 109.99, true},
-                                           HitCase{"size 10 10", "100 100", 110, 105, false},
-                                           HitCase{"size 10 10", "100 100", 105, 110, false},
-                                           HitCase{"size 10 10", "100 100", 99.99, 105, false},
-                                           HitCase{"size 10 10 origin 5 5", "100 100", 95, 95, true},
-                                           HitCase{"size 10 10 origin 5 5", "100 100", 104.9, 104.9, true},
-                                           HitCase{"size 10 10 origin 5 5", "100 100", 105, 100, false},
-                                           HitCase{"size 10 10", "100 100 scale 2 2", 119.9, 119.9, true},
-                                           HitCase{"size 10 10", "100 100 scale 2 2", 120, 100, false},
-                                           HitCase{"size 10 10", "100 100 scale 0.5 0.5", 104.9, 104.9, true},
-                                           HitCase{"size 10 10", "100 100 scale 0.5 0.5", 105, 101, false},
-                                           HitCase{"size 10 10", "100 100 scale -1 1", 90, 100, true},
-                                           HitCase{"size 10 10", "100 100 scale -1 1", 99.9, 105, true},
-                                           HitCase{"size 10 10", "100 100 scale -1 1", 100, 105, false},
-                                           HitCase{"size 10 10 bbox 2 3 6 7", "100 100", 102, 103, true},
-                                           HitCase{"size 10 10 bbox 2 3 6 7", "100 100", 106.9, 107.9, true},
-                                           HitCase{"size 10 10 bbox 2 3 6 7", "100 100", 101.9, 105, false},
-                                           HitCase{"size 10 10 bbox 2 3 6 7", "100 100", 107, 105, false},
-                                           HitCase{"size 10 10 bbox 2 3 6 7", "100 100", 104, 108, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, EngineHitTest,
+    ::testing::Values(HitCase{"size 10 10", "100 100", 100, 100, true},
+                      HitCase{"size 10 10", "100 100", 109.99, 109.99, true},
+                      HitCase{"size 10 10", "100 100", 110, 105, false},
+                      HitCase{"size 10 10", "100 100", 105, 110, false},
+                      HitCase{"size 10 10", "100 100", 99.99, 105, false},
+                      HitCase{"size 10 10 origin 5 5", "100 100", 95, 95, true},
+                      HitCase{"size 10 10 origin 5 5", "100 100", 104.9, 104.9, true},
+                      HitCase{"size 10 10 origin 5 5", "100 100", 105, 100, false},
+                      HitCase{"size 10 10", "100 100 scale 2 2", 119.9, 119.9, true},
+                      HitCase{"size 10 10", "100 100 scale 2 2", 120, 100, false},
+                      HitCase{"size 10 10", "100 100 scale 0.5 0.5", 104.9, 104.9, true},
+                      HitCase{"size 10 10", "100 100 scale 0.5 0.5", 105, 101, false},
+                      HitCase{"size 10 10", "100 100 scale -1 1", 90, 100, true},
+                      HitCase{"size 10 10", "100 100 scale -1 1", 99.9, 105, true},
+                      HitCase{"size 10 10", "100 100 scale -1 1", 100, 105, false},
+                      HitCase{"size 10 10 bbox 2 3 6 7", "100 100", 102, 103, true},
+                      HitCase{"size 10 10 bbox 2 3 6 7", "100 100", 106.9, 107.9, true},
+                      HitCase{"size 10 10 bbox 2 3 6 7", "100 100", 101.9, 105, false},
+                      HitCase{"size 10 10 bbox 2 3 6 7", "100 100", 107, 105, false},
+                      HitCase{"size 10 10 bbox 2 3 6 7", "100 100", 104, 108, false}));
 
 // --- the camera
 
@@ -78,18 +81,21 @@ TEST_P(EngineMouseThroughCamera, MouseCoordinatesAreUnroundedRoomCoordinates) {
                             g_mouseX = self[fx::var("mouse_x")].num();
                             g_mouseY = self[fx::var("mouse_y")].num();
                         }}});
-    g.room("r1", "layer \"L\" depth 0\ninstance 100001 probe layer \"L\" at 0 0", std::string("view ") + c.view);
+    g.room("r1", "layer \"L\" depth 0\ninstance 100001 probe layer \"L\" at 0 0",
+           std::string("view ") + c.view);
     g.start();
     g.frame(TestGame::move(c.wx, c.wy));
     EXPECT_DOUBLE_EQ(g_mouseX, c.rx);
     EXPECT_DOUBLE_EQ(g_mouseY, c.ry);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Views, EngineMouseThroughCamera,
-    ::testing::Values(CameraCase{"0 0 1024 768", 10, 20, 10, 20}, CameraCase{"100 50 512 384", 10, 20, 105, 60},
-                      CameraCase{"100 50 512 384", 3, 5, 101.5, 52.5}, CameraCase{"100 50 512 384", 1, 1, 100.5, 50.5},
-                      CameraCase{"0 0 2048 1536", 3, 5, 6, 10}, CameraCase{"10 10 256 192", 1, 1, 10.25, 10.25}));
+INSTANTIATE_TEST_SUITE_P(Views, EngineMouseThroughCamera,
+                         ::testing::Values(CameraCase{"0 0 1024 768", 10, 20, 10, 20},
+                                           CameraCase{"100 50 512 384", 10, 20, 105, 60},
+                                           CameraCase{"100 50 512 384", 3, 5, 101.5, 52.5},
+                                           CameraCase{"100 50 512 384", 1, 1, 100.5, 50.5},
+                                           CameraCase{"0 0 2048 1536", 3, 5, 6, 10},
+                                           CameraCase{"10 10 256 192", 1, 1, 10.25, 10.25}));
 
 TEST(EngineMouse, HitTestFollowsACameraMovedAndZoomedAtRunTime) {
     TestGame g;
@@ -128,9 +134,10 @@ instance 100005 bare layer "L" at 0 0)");
     g.frame(TestGame::release(5, 5));
     g.frame(TestGame::move(500, 5));
     EXPECT_EQ(fx::takeLog(),
-              (Log{"a:MouseLeftReleased:100001", "a:MouseLeftReleased:100003", "a:MouseLeftReleased:100004",
-                   "hidden:MouseLeftReleased:100002", "a:MouseEnter:100001", "a:MouseEnter:100003",
-                   "a:MouseEnter:100004", "hidden:MouseEnter:100002", "a:MouseLeave:100001", "a:MouseLeave:100003",
+              (Log{"a:MouseLeftReleased:100001", "a:MouseLeftReleased:100003",
+                   "a:MouseLeftReleased:100004", "hidden:MouseLeftReleased:100002",
+                   "a:MouseEnter:100001", "a:MouseEnter:100003", "a:MouseEnter:100004",
+                   "hidden:MouseEnter:100002", "a:MouseLeave:100001", "a:MouseLeave:100003",
                    "a:MouseLeave:100004", "hidden:MouseLeave:100002"}));
 }
 
@@ -156,20 +163,23 @@ instance 100001 a layer "L" at 0 0)");
 
 INSTANTIATE_TEST_SUITE_P(
     Gestures, EngineRelease,
-    ::testing::Values(ReleaseCase{"PressOnReleaseOn", {TestGame::press(5, 5), TestGame::release(5, 5)}, true},
-                      ReleaseCase{"PressAwayReleaseOn",
-                                  {TestGame::press(500, 500), TestGame::move(5, 5), TestGame::release(5, 5)},
-                                  true},
-                      ReleaseCase{"ReleaseWithoutPress", {TestGame::release(5, 5)}, true},
-                      ReleaseCase{"PressOnReleaseAway", {TestGame::press(5, 5), TestGame::release(500, 500)}, false},
-                      ReleaseCase{"PressOnly", {TestGame::press(5, 5), TestGame::move(6, 6)}, false}),
+    ::testing::Values(
+        ReleaseCase{"PressOnReleaseOn", {TestGame::press(5, 5), TestGame::release(5, 5)}, true},
+        ReleaseCase{"PressAwayReleaseOn",
+                    {TestGame::press(500, 500), TestGame::move(5, 5), TestGame::release(5, 5)},
+                    true},
+        ReleaseCase{"ReleaseWithoutPress", {TestGame::release(5, 5)}, true},
+        ReleaseCase{
+            "PressOnReleaseAway", {TestGame::press(5, 5), TestGame::release(500, 500)}, false},
+        ReleaseCase{"PressOnly", {TestGame::press(5, 5), TestGame::move(6, 6)}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EngineMouse, EnterComesAtTheFirstCheckAfterCreationWhenThePointerIsAlreadyOver) {
     TestGame g;
     g.sprite("box frames 1 size 10 10");
     g.object("a", {{EventKind::Create}, {EventKind::MouseEnter}}, "sprite box");
-    g.object("goer", {{EventKind::KeyPress, [](Instance&, Instance&) { fx::call("room_goto", {1}); }, 32}});
+    g.object("goer",
+             {{EventKind::KeyPress, [](Instance&, Instance&) { fx::call("room_goto", {1}); }, 32}});
     g.room("r1", R"(layer "L" depth 0
 instance 100001 goer layer "L" at 0 0)");
     g.room("r2", R"(layer "L" depth 0
@@ -190,7 +200,10 @@ TEST(EngineMouse, LeaveComesOnlyAfterEnter) {
     // 100002 is placed under the pointer but moves away in its Create: no check ever saw it there.
     g.object("a", kMouse, "sprite box");
     g.object("runaway",
-             {{EventKind::Create, [](Instance& self, Instance&) { self.x = 700; }}, kMouse[0], kMouse[1], kMouse[2]},
+             {{EventKind::Create, [](Instance& self, Instance&) { self.x = 700; }},
+              kMouse[0],
+              kMouse[1],
+              kMouse[2]},
              "sprite box");
     g.room("r1", R"(layer "L" depth 0
 instance 100001 a layer "L" at 100 0
@@ -228,8 +241,9 @@ instance 100003 target layer "L" at 0 0)");
     g.frame(TestGame::move(5, 5));
     EXPECT_EQ(fx::takeLog(), Log{"target:MouseEnter:100003"});
     g.frame(TestGame::release(5, 5));
-    EXPECT_EQ(fx::takeLog(), (Log{"mover:MouseLeftReleased:100001", "target:MouseLeftReleased:100002",
-                                  "target:MouseEnter:100002", "target:MouseLeave:100003"}));
+    EXPECT_EQ(fx::takeLog(),
+              (Log{"mover:MouseLeftReleased:100001", "target:MouseLeftReleased:100002",
+                   "target:MouseEnter:100002", "target:MouseLeave:100003"}));
 }
 
 // --- keyboard
@@ -244,15 +258,17 @@ instance 100002 a layer "L" at 900 700
 instance 100003 deaf layer "L" at 0 0)");
     g.start();
     g.frame(TestGame::keys({32}));
-    EXPECT_EQ(fx::takeLog(), (Log{"a:KeyPress32:100001", "a:KeyPress32:100002", "deaf:Step:100003"}));
+    EXPECT_EQ(fx::takeLog(),
+              (Log{"a:KeyPress32:100001", "a:KeyPress32:100002", "deaf:Step:100003"}));
     g.frame();
     g.frame(TestGame::keys({27}));  // another key while space is held
     g.frame(TestGame::keys({32}));  // space again without it coming up first
     g.frame(TestGame::keys({}, {32, 27}));
-    EXPECT_EQ(fx::takeLog(), (Log{"deaf:Step:100003", "a:KeyPress27:100001", "a:KeyPress27:100002", "deaf:Step:100003",
-                                  "deaf:Step:100003", "deaf:Step:100003"}));
+    EXPECT_EQ(fx::takeLog(), (Log{"deaf:Step:100003", "a:KeyPress27:100001", "a:KeyPress27:100002",
+                                  "deaf:Step:100003", "deaf:Step:100003", "deaf:Step:100003"}));
     g.frame(TestGame::keys({32}));
-    EXPECT_EQ(fx::takeLog(), (Log{"a:KeyPress32:100001", "a:KeyPress32:100002", "deaf:Step:100003"}));
+    EXPECT_EQ(fx::takeLog(),
+              (Log{"a:KeyPress32:100001", "a:KeyPress32:100002", "deaf:Step:100003"}));
 }
 
 struct HeldCase {
@@ -278,7 +294,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, EngineKeyboardCheck,
                          ::testing::Values(HeldCase{{109}, 109, true}, HeldCase{{189}, 109, true},
                                            HeldCase{{189}, 189, true}, HeldCase{{109}, 189, false},
                                            HeldCase{{}, 109, false}, HeldCase{{107}, 107, true},
-                                           HeldCase{{107}, 109, false}, HeldCase{{32, 189}, 32, true}));
+                                           HeldCase{{107}, 109, false},
+                                           HeldCase{{32, 189}, 32, true}));
 
 struct TapCase {
     const char* name;
@@ -303,12 +320,15 @@ TEST_P(EngineKeyTaps, PressesAndWhatStaysHeld) {
 
 INSTANTIATE_TEST_SUITE_P(
     Taps, EngineKeyTaps,
-    ::testing::Values(TapCase{"DownThenUp", {TestGame::keys({32}), TestGame::keys({}, {32})}, 1, false},
-                      TapCase{"TapWithinAFrame", {TestGame::keys({32}, {32})}, 1, false},
-                      TapCase{
-                          "UpAndDownAgainWithinAFrame", {TestGame::keys({32}), TestGame::keys({32}, {32})}, 2, true},
-                      TapCase{"TwiceDownInAFrame", {TestGame::keys({32, 32})}, 1, true},
-                      TapCase{"UpWithoutDown", {TestGame::keys({}, {32})}, 0, false}),
+    ::testing::Values(
+        TapCase{"DownThenUp", {TestGame::keys({32}), TestGame::keys({}, {32})}, 1, false},
+        TapCase{"TapWithinAFrame", {TestGame::keys({32}, {32})}, 1, false},
+        TapCase{"UpAndDownAgainWithinAFrame",
+                {TestGame::keys({32}), TestGame::keys({32}, {32})},
+                2,
+                true},
+        TapCase{"TwiceDownInAFrame", {TestGame::keys({32, 32})}, 1, true},
+        TapCase{"UpWithoutDown", {TestGame::keys({}, {32})}, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -15,7 +15,8 @@ protected:
     void SetUp() override {
         g.sprite("box frames 1 size 10 10");
         g.sprite("bg frames 4 size 10 10");
-        g.object("a", {{EventKind::Step}, {EventKind::Draw}, {EventKind::MouseEnter}}, "sprite box");
+        g.object("a", {{EventKind::Step}, {EventKind::Draw}, {EventKind::MouseEnter}},
+                 "sprite box");
         g.room("r1", R"(layer "Instances" depth 0
 layer "Overlay" depth -10
 layer "Back" depth 100 background bg frame 1
@@ -27,7 +28,8 @@ instance 100001 a layer "Overlay" at 0 0)");
     std::string state() {
         std::string s;
         for (const eng::Engine::Layer& l : g.engine().layers())
-            s += l.def.name + "=" + std::to_string(l.visible) + "/" + eng::toString(l.bgFrame) + " ";
+            s +=
+                l.def.name + "=" + std::to_string(l.visible) + "/" + eng::toString(l.bgFrame) + " ";
         return s;
     }
     TestGame g;
@@ -36,7 +38,8 @@ instance 100001 a layer "Overlay" at 0 0)");
 TEST_F(EngineLayers, NamesIgnoreCase) {
     double id = get("layer_get_id", "Overlay");
     ASSERT_NE(id, -1);
-    for (const char* name : {"overlay", "OVERLAY", "oVeRlAy"}) EXPECT_EQ(get("layer_get_id", name), id) << name;
+    for (const char* name : {"overlay", "OVERLAY", "oVeRlAy"})
+        EXPECT_EQ(get("layer_get_id", name), id) << name;
 
     fx::call("layer_set_visible", {"OVERLAY", 0});
     EXPECT_EQ(get("layer_get_visible", "overlay"), 0);

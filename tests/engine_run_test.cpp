@@ -21,9 +21,7 @@ struct RunCase {
     std::string lastLine;
 };
 
-void PrintTo(const RunCase& c, std::ostream* o) {
-    *o << c.name;
-}
+void PrintTo(const RunCase& c, std::ostream* o) { *o << c.name; }
 
 class EngineRun : public ::testing::TestWithParam<RunCase> {};
 
@@ -32,11 +30,12 @@ TEST_P(EngineRun, ExitCodeAndTrace) {
     static eng::EventFn step;
     step = GetParam().step;
     TestGame g;
-    g.object("a", {{EventKind::Create, [](Instance& self, Instance&) { self[fx::var("count")] = 0; }},
-                   {EventKind::Step, [](Instance& self, Instance& other) {
-                        if (self[fx::var("count")].num() == 2) step(self, other);
-                        self[fx::var("count")] += 1;
-                    }}});
+    g.object("a",
+             {{EventKind::Create, [](Instance& self, Instance&) { self[fx::var("count")] = 0; }},
+              {EventKind::Step, [](Instance& self, Instance& other) {
+                   if (self[fx::var("count")].num() == 2) step(self, other);
+                   self[fx::var("count")] += 1;
+               }}});
     g.room("r1", "layer \"L\" depth 0\ninstance 100001 a layer \"L\" at 0 0");
     g.write(g.text());
 
@@ -58,25 +57,29 @@ TEST_P(EngineRun, ExitCodeAndTrace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, EngineRun,
-    ::testing::Values(RunCase{"AllFrames", [](Instance&, Instance&) {}, 0, {"0 room r1"}, "4 end"},
-                      RunCase{"GameEnd", [](Instance&, Instance&) { fx::call("game_end"); }, 0, {}, "2 end"},
-                      RunCase{"UrlOnlyTraced",
-                              [](Instance&, Instance&) { fx::call("url_open", {"https://documents.invalid/a.pdf"}); },
-                              0,
-                              {"2 url https://documents.invalid/a.pdf"},
-                              "4 end"},
-                      RunCase{"Fatal",
-                              [](Instance& self, Instance&) { self.get(fx::var("never")); },
-                              1,
-                              {"2 error variable never of instance 100001 (a) read before it was set (in a_Step)"},
-                              "2 end"}),
+    ::testing::Values(
+        RunCase{"AllFrames", [](Instance&, Instance&) {}, 0, {"0 room r1"}, "4 end"},
+        RunCase{"GameEnd", [](Instance&, Instance&) { fx::call("game_end"); }, 0, {}, "2 end"},
+        RunCase{
+            "UrlOnlyTraced",
+            [](Instance&, Instance&) { fx::call("url_open", {"https://documents.invalid/a.pdf"}); },
+            0,
+            {"2 url https://documents.invalid/a.pdf"},
+            "4 end"},
+        RunCase{
+            "Fatal",
+            [](Instance& self, Instance&) { self.get(fx::var("never")); },
+            1,
+            {"2 error variable never of instance 100001 (a) read before it was set (in a_Step)"},
+            "2 end"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EngineRunRefuses, BrokenGameDataWithExitCode2) {
     TestGame g;
     g.room("r1", "layer \"L\" depth 0");
     g.write(
-        "ios 1\ngame speed 60 first_room r1\nroom r1\nlayer \"L\" depth 0\ninstance 100001 ghost layer \"L\" at 0 "
+        "ios 1\ngame speed 60 first_room r1\nroom r1\nlayer \"L\" depth 0\ninstance 100001 ghost "
+        "layer \"L\" at 0 "
         "0\nend\n");
     eng::RunConfig cfg;
     cfg.gameFile = g.dataFile();
@@ -85,7 +88,9 @@ TEST(EngineRunRefuses, BrokenGameDataWithExitCode2) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(eng::runGame(cfg, g.dir(), TestGame::init()), 2);
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find(g.dataFile() + ":5: instance 100001: unknown object ghost"), std::string::npos) << err;
+    EXPECT_NE(err.find(g.dataFile() + ":5: instance 100001: unknown object ghost"),
+              std::string::npos)
+        << err;
 }
 
 }  // namespace

@@ -20,8 +20,9 @@ struct TruthCase {
 };
 
 TEST(EngineValues, TruthIsANumberAboveHalf) {
-    for (TruthCase c : {TruthCase{1, true}, TruthCase{0.6, true}, TruthCase{0.500001, true}, TruthCase{0.5, false},
-                        TruthCase{0.4999, false}, TruthCase{0, false}, TruthCase{-1, false}})
+    for (TruthCase c : {TruthCase{1, true}, TruthCase{0.6, true}, TruthCase{0.500001, true},
+                        TruthCase{0.5, false}, TruthCase{0.4999, false}, TruthCase{0, false},
+                        TruthCase{-1, false}})
         EXPECT_EQ(Value(c.v).truth(), c.truth) << c.v;
     EXPECT_THROW(Value("yes").truth(), eng::FatalError);
     EXPECT_THROW(Value().truth(), eng::FatalError);
@@ -34,12 +35,18 @@ struct CompareCase {
 
 TEST(EngineValues, NumbersCompareWithinEpsilonStringsExactly) {
     const CompareCase cases[] = {
-        {1.0, 1.0, true, false, false},      {1.0, 1.000009, true, false, false},
-        {1.000009, 1.0, true, false, false}, {0.1 + 0.2, 0.3, true, false, false},
-        {1.0, 1.000011, false, true, false}, {2.0, 1.0, false, false, true},
-        {-1.0, 1.0, false, true, false},     {"a", "a", true, false, false},
-        {"a", "A", false, false, true},      {"a", "a ", false, true, false},
-        {"abc", "abd", false, true, false},  {"1", 1.0, false, false, false},  // different kinds: unequal, unordered
+        {1.0, 1.0, true, false, false},
+        {1.0, 1.000009, true, false, false},
+        {1.000009, 1.0, true, false, false},
+        {0.1 + 0.2, 0.3, true, false, false},
+        {1.0, 1.000011, false, true, false},
+        {2.0, 1.0, false, false, true},
+        {-1.0, 1.0, false, true, false},
+        {"a", "a", true, false, false},
+        {"a", "A", false, false, true},
+        {"a", "a ", false, true, false},
+        {"abc", "abd", false, true, false},
+        {"1", 1.0, false, false, false},  // different kinds: unequal, unordered
     };
     for (const CompareCase& c : cases) {
         SCOPED_TRACE(c.a.debugString() + " vs " + c.b.debugString());
@@ -139,7 +146,9 @@ instance 100004 a layer "L" at 0 0)");
         g.start();
         for (int id : {100001, 100002, 100003, 100004}) fx::inst(id)[fx::var("count")] = id;
     }
-    eng::ObjectIndex object(const char* name) { return eng::ObjectIndex(g.engine().data().findObject(name)); }
+    eng::ObjectIndex object(const char* name) {
+        return eng::ObjectIndex(g.engine().data().findObject(name));
+    }
     TestGame g;
 };
 
@@ -148,14 +157,15 @@ TEST_F(EngineObjectAccess, ReadsTheFirstInstanceWritesEveryInstance) {
     EXPECT_EQ(g.engine().getObjectVar(object("b"), fx::var("count")).num(), 100001);
 
     g.engine().setObjectVar(object("a"), fx::var("count"), 5);
-    for (auto [id, count] :
-         std::initializer_list<std::pair<int, int>>{{100001, 100001}, {100002, 5}, {100003, 100003}, {100004, 5}})
+    for (auto [id, count] : std::initializer_list<std::pair<int, int>>{
+             {100001, 100001}, {100002, 5}, {100003, 100003}, {100004, 5}})
         EXPECT_EQ(fx::inst(id)[fx::var("count")].num(), count) << id;
 }
 
 TEST_F(EngineObjectAccess, AnObjectWithoutInstancesIsFatal) {
-    for (auto access : {+[](eng::Engine&e, eng::ObjectIndex o) { e.getObjectVar(o, fx::var("count")); },
-                        +[](eng::Engine&e, eng::ObjectIndex o) { e.setObjectVar(o, fx::var("count"), 1); }}) {
+    for (auto access :
+         {+[](eng::Engine&e, eng::ObjectIndex o) { e.getObjectVar(o, fx::var("count")); },
+          +[](eng::Engine&e, eng::ObjectIndex o) { e.setObjectVar(o, fx::var("count"), 1); }}) {
         try {
             access(g.engine(), object("none"));
             ADD_FAILURE() << "no error";
@@ -203,11 +213,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "variable never of instance 100002 (a) read before it was set"},
         FatalCase{"WrongKinds", [](Instance&, Instance&) { (void)(Value("a") - Value(1.0)); },
                   "cannot apply '-' to a string and a number"},
-        FatalCase{"StringAsTruth", [](Instance&, Instance&) { (void)Value("a").truth(); }, "expected a number"},
+        FatalCase{"StringAsTruth", [](Instance&, Instance&) { (void)Value("a").truth(); },
+                  "expected a number"},
         FatalCase{"MissingInstance", [](Instance&, Instance&) { fx::inst(123456); },
                   "instance 123456 does not exist in room r1"},
         FatalCase{"ObjectWithoutInstances",
-                  [](Instance&, Instance&) { fx::engine().getObjectVar(eng::ObjectIndex(2), fx::var("count")); },
+                  [](Instance&, Instance&) {
+                      fx::engine().getObjectVar(eng::ObjectIndex(2), fx::var("count"));
+                  },
                   "no instance of object b in room r1"},
         FatalCase{"NoSuchRoom", [](Instance&, Instance&) { fx::call("room_goto", {42}); },
                   "room_goto: there is no room with index 42"},

@@ -23,7 +23,8 @@ class CameraZoom : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         std::string data = gt::withFirstRoom(gt::readText(gt::kGameFile), "r_zoom");
-        folder = new gt::DataFolder(gt::withRoom(data, "r_zoom", {"instance 190100 oCameraZoom at 0 0"}));
+        folder = new gt::DataFolder(
+            gt::withRoom(data, "r_zoom", {"instance 190100 oCameraZoom at 0 0"}));
     }
     static void TearDownTestSuite() {
         delete folder;
@@ -144,8 +145,8 @@ TEST_F(CameraZoom, TheRoomPointUnderThePointerStaysPut) {
 
 TEST_F(CameraZoom, ZoomingOutAfterThePointerMovedIsPushedBackIntoTheArea) {
     struct Case {
-        double px, py;      // where the pointer goes once zoomed in
-        bool farEdges;      // the right and bottom edges meet the area's, else the left and top
+        double px, py;  // where the pointer goes once zoomed in
+        bool farEdges;  // the right and bottom edges meet the area's, else the left and top
     };
     for (const Case& c : {Case{4, 6, true}, Case{1020, 762, false}}) {
         SCOPED_TRACE(std::to_string(c.px) + "," + std::to_string(c.py));

@@ -29,7 +29,8 @@ constexpr double kFigureAt[2] = {900, 577};  // on the figure, small or big
 // Through the title screen's start button, as the player comes here.
 void enterMainMenu(GameRun& run) {
     run.click(512, 360);
-    if (run.room() != "r2_main_menu") throw std::runtime_error("the start button led to " + run.room());
+    if (run.room() != "r2_main_menu")
+        throw std::runtime_error("the start button led to " + run.room());
 }
 
 void expectFigure(GameRun& run, bool small) {
@@ -50,10 +51,10 @@ void PrintTo(const Point& p, std::ostream* o) { *o << "(" << p.x << ", " << p.y 
 const Point kPoints[] = {
     // Corners of the areas and points just outside their edges, then inside each and in none.
     {199, 406, Village}, {467, 406, Village}, {199, 633, Village}, {467, 633, Village},
-    {198, 500, None}, {468, 500, None}, {300, 405, None}, {300, 634, None},
-    {340, 213, Town}, {601, 328, Town}, {339, 250, None}, {500, 329, None},
-    {632, 64, City}, {854, 181, City}, {855, 100, None}, {700, 63, None},
-    {333, 520, Village}, {470, 270, Town}, {743, 122, City}, {512, 384, None},
+    {198, 500, None},    {468, 500, None},    {300, 405, None},    {300, 634, None},
+    {340, 213, Town},    {601, 328, Town},    {339, 250, None},    {500, 329, None},
+    {632, 64, City},     {854, 181, City},    {855, 100, None},    {700, 63, None},
+    {333, 520, Village}, {470, 270, Town},    {743, 122, City},    {512, 384, None},
 };
 
 class MainMenuPointer : public ::testing::TestWithParam<Point> {};
@@ -81,7 +82,8 @@ TEST_P(MainMenuInLanguage, PicturesShowTheLanguageAndTheBackButtonLeadsToTheTitl
     o.globals = {{"current_language", lang}};
     GameRun run(o);
     enterMainMenu(run);
-    for (int id : {kRollover[0], kRollover[1], kRollover[2], kCaption[0], kCaption[1], kCaption[2], kWelcome, kBubble})
+    for (int id : {kRollover[0], kRollover[1], kRollover[2], kCaption[0], kCaption[1], kCaption[2],
+                   kWelcome, kBubble})
         EXPECT_EQ(run.inst(id).imageIndex, lang) << id;
     EXPECT_EQ(run.inst(kBack).imageIndex, 2 * lang);
     run.move(kBackAt[0], kBackAt[1]);
@@ -101,8 +103,9 @@ TEST(MainMenu, AReleaseInsideAnAreaEntersItsRoom) {
         double x, y;
         const char* room;
     };
-    for (const Case& c : {Case{333, 520, "r3_village"}, Case{470, 270, "r4_town"}, Case{743, 122, "r5_city"},
-                          Case{199, 633, "r3_village"}, Case{854, 64, "r5_city"}}) {
+    for (const Case& c :
+         {Case{333, 520, "r3_village"}, Case{470, 270, "r4_town"}, Case{743, 122, "r5_city"},
+          Case{199, 633, "r3_village"}, Case{854, 64, "r5_city"}}) {
         SCOPED_TRACE(c.room);
         GameRun run;
         enterMainMenu(run);
@@ -141,8 +144,10 @@ TEST(MainMenu, EnteringAnAreaSkipsTheStepsLeftInThatFrame) {
     ASSERT_EQ(run.room(), "r3_village");
     std::vector<std::string> steps;
     for (const std::string& e : run.ranIn(frame))
-        if (e.find("o2_main_menu") != std::string::npos && e.find("_Step_") != std::string::npos) steps.push_back(e);
-    EXPECT_EQ(steps, std::vector<std::string>{gt::entry("o2_main_menu_village_rollover", EventKind::Step)});
+        if (e.find("o2_main_menu") != std::string::npos && e.find("_Step_") != std::string::npos)
+            steps.push_back(e);
+    EXPECT_EQ(steps, std::vector<std::string>{
+                         gt::entry("o2_main_menu_village_rollover", EventKind::Step)});
 }
 
 TEST(MainMenu, TheFigureShowsAsPlacedOnTheFirstEntryOnlyAndIsSmallLater) {
@@ -179,10 +184,11 @@ TEST(MainMenu, ClickingTheFigureSwitchesItsState) {
 }
 
 TEST(MainMenu, AFigurePlacedAtAnotherScaleGrowsAtTheFirstClick) {
-    gt::DataFolder folder(gt::replaceOnce(gt::readText(gt::kGameFile),
-                                          "instance 100227 o2_main_menu_man_and_pig layer \"Instances\" at 690 360",
-                                          "instance 100227 o2_main_menu_man_and_pig layer \"Instances\" at 690 360 "
-                                          "scale 0.8 0.8"));
+    gt::DataFolder folder(
+        gt::replaceOnce(gt::readText(gt::kGameFile),
+                        "instance 100227 o2_main_menu_man_and_pig layer \"Instances\" at 690 360",
+                        "instance 100227 o2_main_menu_man_and_pig layer \"Instances\" at 690 360 "
+                        "scale 0.8 0.8"));
     RunOptions o;
     o.gameFile = folder.gameFile();
     GameRun run(o);
@@ -205,7 +211,8 @@ TEST(MainMenu, ClickingTheBubbleMakesTheFigureSmallEvenWhileHidden) {
     run.click(kBubbleAt[0], kBubbleAt[1]);  // where the hidden bubble lies
     const auto& ran = run.ran();
     EXPECT_TRUE(std::any_of(ran.begin(), ran.end(), [](const gt::Ran& r) {
-        return r.entry == gt::entry("o2_main_menu_speech_bubble", EventKind::MouseLeftReleased) && r.instance == kBubble;
+        return r.entry == gt::entry("o2_main_menu_speech_bubble", EventKind::MouseLeftReleased) &&
+               r.instance == kBubble;
     }));
     expectFigure(run, true);
 }
@@ -213,9 +220,10 @@ TEST(MainMenu, ClickingTheBubbleMakesTheFigureSmallEvenWhileHidden) {
 // The bubble moved over the figure: one release reaches both, the figure
 // first, and the bubble sees what the figure's release left.
 TEST(MainMenu, AReleaseOverFigureAndBubbleRunsBothInObjectOrder) {
-    gt::DataFolder folder(gt::replaceOnce(gt::readText(gt::kGameFile),
-                                          "instance 100228 o2_main_menu_speech_bubble layer \"Instances\" at 700 200",
-                                          "instance 100228 o2_main_menu_speech_bubble layer \"Instances\" at 850 500"));
+    gt::DataFolder folder(gt::replaceOnce(
+        gt::readText(gt::kGameFile),
+        "instance 100228 o2_main_menu_speech_bubble layer \"Instances\" at 700 200",
+        "instance 100228 o2_main_menu_speech_bubble layer \"Instances\" at 850 500"));
     RunOptions o;
     o.gameFile = folder.gameFile();
     o.recordEvents = true;
@@ -229,8 +237,9 @@ TEST(MainMenu, AReleaseOverFigureAndBubbleRunsBothInObjectOrder) {
         for (const gt::Ran& r : run.ran())
             if (r.entry.find("MouseLeftReleased") != std::string::npos) released.push_back(r.entry);
         EXPECT_EQ(released,
-                  (std::vector<std::string>{gt::entry("o2_main_menu_man_and_pig", EventKind::MouseLeftReleased),
-                                            gt::entry("o2_main_menu_speech_bubble", EventKind::MouseLeftReleased)}));
+                  (std::vector<std::string>{
+                      gt::entry("o2_main_menu_man_and_pig", EventKind::MouseLeftReleased),
+                      gt::entry("o2_main_menu_speech_bubble", EventKind::MouseLeftReleased)}));
         expectFigure(run, true);
     }
 }

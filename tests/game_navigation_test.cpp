@@ -30,13 +30,14 @@ void PrintTo(const NavButton& b, std::ostream* o) { *o << b.label; }
 
 std::string navRoomData() {
     std::string data = gt::withFirstRoom(gt::readText(gt::kGameFile), "r_nav_buttons");
-    return gt::withRoom(data, "r_nav_buttons",
-                        {"instance 190000 Init at 0 0", "instance 190001 o0_button_main_menu at 20 20",
-                         "instance 190002 o30_button_back_to_village at 300 20",
-                         "instance 190003 o400_button_town at 580 20",
-                         "instance 190004 o0_button_main_menu at 20 200 visible 0",
-                         "instance 190005 o30_button_back_to_village at 300 200 visible 0",
-                         "instance 190006 o400_button_town at 580 200 visible 0"});
+    return gt::withRoom(
+        data, "r_nav_buttons",
+        {"instance 190000 Init at 0 0", "instance 190001 o0_button_main_menu at 20 20",
+         "instance 190002 o30_button_back_to_village at 300 20",
+         "instance 190003 o400_button_town at 580 20",
+         "instance 190004 o0_button_main_menu at 20 200 visible 0",
+         "instance 190005 o30_button_back_to_village at 300 200 visible 0",
+         "instance 190006 o400_button_town at 580 200 visible 0"});
 }
 
 class NavigationButtons : public ::testing::TestWithParam<std::tuple<NavButton, int>> {

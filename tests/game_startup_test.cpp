@@ -18,9 +18,10 @@ struct FirstValue {
     double value;
 };
 const FirstValue kFirstValues[] = {
-    {"current_language", 0}, {"num_languages", 2},    {"man_and_pig_seen", 0}, {"house_01_visited", 0},
-    {"house_02_visited", 0}, {"house_03_visited", 0}, {"house_04_visited", 0}, {"house_05_visited", 0},
-    {"house_06_visited", 0}, {"house_07_visited", 0}, {"house_08_visited", 0}, {"house_09_visited", 0},
+    {"current_language", 0}, {"num_languages", 2},    {"man_and_pig_seen", 0},
+    {"house_01_visited", 0}, {"house_02_visited", 0}, {"house_03_visited", 0},
+    {"house_04_visited", 0}, {"house_05_visited", 0}, {"house_06_visited", 0},
+    {"house_07_visited", 0}, {"house_08_visited", 0}, {"house_09_visited", 0},
     {"house_10_visited", 0},
 };
 
@@ -44,7 +45,9 @@ TEST(Startup, InitRunsFirstAndCreatesTheGlobals) {
 
 TEST(Startup, GlobalsThatExistKeepWhateverTheyHold) {
     RunOptions o;
-    o.globals = {{"current_language", 1}, {"man_and_pig_seen", 1}, {"house_03_visited", 1},
+    o.globals = {{"current_language", 1},
+                 {"man_and_pig_seen", 1},
+                 {"house_03_visited", 1},
                  {"house_07_visited", "a string"}};
     GameRun run(o);
     EXPECT_EQ(num(run.global("current_language")), 1);

@@ -63,7 +63,8 @@ TEST_P(TitleInLanguage, HoveringShowsTheHoveredFrameUntilThePointerLeaves) {
         SCOPED_TRACE(b.name);
         run.move(b.x, b.y);
         for (const Button& other : kTitleButtons)
-            EXPECT_EQ(run.inst(other.id).imageIndex, other.id == b.id ? 2 * lang + 1 : 2 * lang) << other.name;
+            EXPECT_EQ(run.inst(other.id).imageIndex, other.id == b.id ? 2 * lang + 1 : 2 * lang)
+                << other.name;
         run.move(kNowhere[0], kNowhere[1]);
         EXPECT_EQ(run.inst(b.id).imageIndex, 2 * lang);
     }
@@ -132,7 +133,8 @@ TEST(Title, RestartSkipsTheRestOfTheFrame) {
     std::vector<std::string> ran = run.ranIn(frame);
     ASSERT_GE(ran.size(), 2u);
     EXPECT_EQ(ran[0], gt::entry("o1_title_button_language", EventKind::MouseLeftReleased));
-    EXPECT_EQ(ran[1], gt::entry("Init", EventKind::PreCreate)) << "the next thing to run is the new room";
+    EXPECT_EQ(ran[1], gt::entry("Init", EventKind::PreCreate))
+        << "the next thing to run is the new room";
     for (const std::string& e : ran) EXPECT_EQ(e.find("_Step_"), std::string::npos) << e;
     EXPECT_FALSE(run.engine().drewLastFrame());
 }
@@ -208,7 +210,8 @@ TEST(Title, VideoPanelWithoutAVideoFileShowsAnEmptyPlayer) {
 TEST(Title, PanelsNameTheirLayersInOrder) {
     std::string data = gt::readText(gt::kGameFile);
     for (const char* l : kPanelLayers)
-        data = gt::editRoom(data, "r1_title", "\"" + std::string(l) + "\"", "\"Renamed_" + std::string(l) + "\"");
+        data = gt::editRoom(data, "r1_title", "\"" + std::string(l) + "\"",
+                            "\"Renamed_" + std::string(l) + "\"");
     gt::DataFolder folder(data);
     GameRun run(folder.gameFile());
     auto missed = [&] {
@@ -222,7 +225,8 @@ TEST(Title, PanelsNameTheirLayersInOrder) {
         return names;
     };
     using Names = std::vector<std::string>;
-    EXPECT_EQ(missed(), (Names{"Overlay", "Overlay_close_button", "Credits", "Video"})) << "room creation code";
+    EXPECT_EQ(missed(), (Names{"Overlay", "Overlay_close_button", "Credits", "Video"}))
+        << "room creation code";
     run.click(kCredits.x, kCredits.y);
     EXPECT_EQ(missed(), (Names{"Overlay", "Overlay_close_button", "Credits"}));
     run.click(kVideo.x, kVideo.y);

@@ -72,8 +72,9 @@ TEST_F(VideoPlayer, OpensTheIntroAndLeavesItStopped) {
     ASSERT_NE(buf, nullptr);
     EXPECT_EQ(buf->size, 614400u);
     EXPECT_EQ(buf->data[buf->size - 1], 0);
-    EXPECT_EQ(run.traced("video"), std::vector<std::string>{"add \"" + folder->file("media_intro.webm") + "\" " +
-                                                            std::to_string(static_cast<int>(v))});
+    EXPECT_EQ(run.traced("video"),
+              std::vector<std::string>{"add \"" + folder->file("media_intro.webm") + "\" " +
+                                       std::to_string(static_cast<int>(v))});
 
     run.idle(10);
     EXPECT_FALSE(run.engine().video().isPlaying(v));
@@ -152,8 +153,9 @@ TEST_F(VideoPlayer, CloseStopsTheVideoAndHidesOnlyThePlayer) {
 
     run.click(kVideoButton[0], kVideoButton[1]);  // again, through the credits
     EXPECT_TRUE(run.engine().video().isPlaying(handle(run)));
-    EXPECT_EQ(run.traced("video"), (std::vector<std::string>{"add \"" + folder->file("media_intro.webm") + "\" " + h,
-                                                             "play " + h, "stop " + h, "play " + h}));
+    EXPECT_EQ(run.traced("video"),
+              (std::vector<std::string>{"add \"" + folder->file("media_intro.webm") + "\" " + h,
+                                        "play " + h, "stop " + h, "play " + h}));
 }
 
 TEST_F(VideoPlayer, EscapeReleasesEverythingUntilTheTitleStartsAgain) {
@@ -211,7 +213,8 @@ TEST_F(VideoPlayer, FilesThatAreNoVideoLeaveAnEmptyPlayer) {
         const char* name;
         const char* bytes;  // null: no file
     };
-    const Case cases[] = {{"missing", nullptr}, {"empty", ""}, {"not a video", "this is not a webm file\n"}};
+    const Case cases[] = {
+        {"missing", nullptr}, {"empty", ""}, {"not a video", "this is not a webm file\n"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DataFolder folder;
@@ -295,10 +298,12 @@ TEST_F(VideoExample, PlaysAtOnceOverTheWholeWindowAndEndsTheGameWithTheVideo) {
     EXPECT_TRUE(run->engine().video().isPlaying(v()));
     const std::string h = std::to_string(static_cast<int>(v()));
     EXPECT_EQ(run->traced("video"),
-              (std::vector<std::string>{"add \"" + folder->file("media_intro.webm") + "\" " + h, "play " + h}));
+              (std::vector<std::string>{"add \"" + folder->file("media_intro.webm") + "\" " + h,
+                                        "play " + h}));
     run->idle(5);
     plat::Image img = run->screen();
-    for (auto [x, y] : {std::pair{2, 2}, {1021, 2}, {512, 384}}) EXPECT_TRUE(gt::reddish(gt::pixel(img, x, y)));
+    for (auto [x, y] : {std::pair{2, 2}, {1021, 2}, {512, 384}})
+        EXPECT_TRUE(gt::reddish(gt::pixel(img, x, y)));
 
     EXPECT_GT(framesToEnd(200), 0) << "the half-second clip ends the game";
     EXPECT_EQ(run->traced("video").back(), "end " + h);

@@ -70,12 +70,12 @@ TEST(HeadlessErrors, ABrokenGameDataFileNamesTheFileAndTheLine) {
         const char* says;
     };
     const Case cases[] = {
-        {"room r2_main_menu ", "room r2_main_menu size 1024 768", "room r2_main_menu size 1024 tall",
-         "bad room height \"tall\""},
+        {"room r2_main_menu ", "room r2_main_menu size 1024 768",
+         "room r2_main_menu size 1024 tall", "bad room height \"tall\""},
         {"instance 100228 ", "100228 o2_main_menu_speech_bubble", "100228 o2_no_such_object",
          "instance 100228: unknown object o2_no_such_object"},
-        {"sprite spr_button_close ", "sprite spr_button_close frames 2", "sprite spr_button_close frames 0",
-         "frame count 0 out of range"},
+        {"sprite spr_button_close ", "sprite spr_button_close frames 2",
+         "sprite spr_button_close frames 0", "frame count 0 out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
@@ -84,8 +84,11 @@ TEST(HeadlessErrors, ABrokenGameDataFileNamesTheFileAndTheLine) {
         Exec e = gt::play(folder, 5, "");
         expectNoCrash(e);
         EXPECT_EQ(e.code, 2);
-        const std::string where = folder.gameFile() + ":" + std::to_string(gt::lineOf(broken, c.line)) + ": ";
-        EXPECT_NE(e.err.find(where + c.says), std::string::npos) << "expected " << where << c.says << "\n" << e.err;
+        const std::string where =
+            folder.gameFile() + ":" + std::to_string(gt::lineOf(broken, c.line)) + ": ";
+        EXPECT_NE(e.err.find(where + c.says), std::string::npos)
+            << "expected " << where << c.says << "\n"
+            << e.err;
     }
     Exec e = gt::runGame({"--headless", "-game", "/nonexistent/game.ios", "--frames", "3"});
     expectNoCrash(e);

@@ -28,11 +28,13 @@ TEST(HeadlessMainMenu, AreasFigureCityAndBack) {
     ASSERT_EQ(e.code, 0) << e.err;
     Lines trace = gt::linesOf(gt::readText(folder.file("trace.txt")));
     Lines rooms = gt::withWord(trace, "room");
-    EXPECT_EQ(rooms, (Lines{"0 room r1_title", "3 room r2_main_menu", "17 room r5_city", "21 room r2_main_menu",
-                            "25 room r1_title"}));
+    EXPECT_EQ(rooms, (Lines{"0 room r1_title", "3 room r2_main_menu", "17 room r5_city",
+                            "21 room r2_main_menu", "25 room r1_title"}));
     EXPECT_EQ(trace.back(), "27 end");
 
-    auto visible = [](const Json& d, int id) { return d["instances"].where("id", id)["visible"].boolean(); };
+    auto visible = [](const Json& d, int id) {
+        return d["instances"].where("id", id)["visible"].boolean();
+    };
     Json d7 = dumpAt(folder, 7);
     EXPECT_EQ(d7["room"].str(), "r2_main_menu");
     EXPECT_TRUE(visible(d7, 101101)) << "town rollover";
@@ -41,7 +43,8 @@ TEST(HeadlessMainMenu, AreasFigureCityAndBack) {
     EXPECT_EQ(d7["globals"]["man_and_pig_seen"].num(), 1);
 
     Json d10 = dumpAt(folder, 10);
-    for (int id : {101100, 101101, 101102, 101103, 101104, 101105}) EXPECT_FALSE(visible(d10, id)) << id;
+    for (int id : {101100, 101101, 101102, 101103, 101104, 101105})
+        EXPECT_FALSE(visible(d10, id)) << id;
     EXPECT_TRUE(visible(d10, 101106)) << "welcome caption";
 
     for (int f : {14, 22}) {
@@ -58,7 +61,8 @@ TEST(HeadlessMainMenu, AreasFigureCityAndBack) {
     // The town rollover, drawn over its area while the pointer is in it.
     plat::Image s5 = gt::shotAt(folder, 5), s7 = gt::shotAt(folder, 7);
     EXPECT_NE(gt::pixel(s7, 346, 322), gt::pixel(s5, 346, 322));
-    EXPECT_EQ(gt::pixel(s7, 250, 500), gt::pixel(s5, 250, 500)) << "the village area is not hovered";
+    EXPECT_EQ(gt::pixel(s7, 250, 500), gt::pixel(s5, 250, 500))
+        << "the village area is not hovered";
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 namespace {
 
 using gt::DataFolder;
+using gt::dumpAt;
 using gt::Json;
 using gt::Lines;
-using gt::dumpAt;
 using gt::linesOf;
 using gt::play;
 using gt::shotAt;
@@ -56,7 +56,8 @@ TEST(HeadlessTitle, LanguagePanelsAndStartAsTheTraceDumpsAndScreenshotsShowThem)
     EXPECT_EQ(d8["globals"]["current_language"].num(), 1);
     EXPECT_EQ(d8["instances"].where("id", 101001)["image_index"].num(), 1);
     EXPECT_EQ(d8["instances"].where("id", 101003)["image_index"].num(), 2);
-    EXPECT_EQ(d8["instances"].where("id", 101004)["image_index"].num(), 3) << "language hovered, in language 1";
+    EXPECT_EQ(d8["instances"].where("id", 101004)["image_index"].num(), 3)
+        << "language hovered, in language 1";
 
     Json d14 = dumpAt(folder, 14);
     for (const char* l : {"Overlay", "Overlay_close_button", "Credits"})
@@ -71,11 +72,13 @@ TEST(HeadlessTitle, LanguagePanelsAndStartAsTheTraceDumpsAndScreenshotsShowThem)
     ASSERT_EQ(s1.h, 768);
     // The start button's face: its hovered frame is another colour.
     EXPECT_NE(gt::pixel(s3, 396, 384), gt::pixel(s1, 396, 384));
-    EXPECT_EQ(gt::pixel(s3, 396, 464), gt::pixel(s1, 396, 464)) << "the language button is not hovered";
+    EXPECT_EQ(gt::pixel(s3, 396, 464), gt::pixel(s1, 396, 464))
+        << "the language button is not hovered";
     // The title and the start button in language 1 are other pictures.
     EXPECT_NE(area(s10, 162, 110, 862, 200), area(s1, 162, 110, 862, 200));
     EXPECT_NE(area(s10, 392, 330, 632, 390), area(s1, 392, 330, 632, 390));
-    EXPECT_EQ(gt::pixel(s10, 20, 20), gt::pixel(s1, 20, 20)) << "the title's background has one picture";
+    EXPECT_EQ(gt::pixel(s10, 20, 20), gt::pixel(s1, 20, 20))
+        << "the title's background has one picture";
 }
 
 TEST(HeadlessTitle, IntroVideoCallsAreTracedAndItsPictureShown) {
@@ -91,8 +94,8 @@ TEST(HeadlessTitle, IntroVideoCallsAreTracedAndItsPictureShown) {
     ASSERT_EQ(e.code, 0) << e.err;
     const std::string path = folder.file("media_intro.webm");
     EXPECT_EQ(withWord(linesOf(gt::readText(folder.file("trace.txt"))), "video"),
-              (Lines{"0 video add \"" + path + "\" 1", "3 video play 1", "8 video pause 1", "10 video play 1",
-                     "14 video stop 1", "14 video delete 1"}));
+              (Lines{"0 video add \"" + path + "\" 1", "3 video play 1", "8 video pause 1",
+                     "10 video play 1", "14 video stop 1", "14 video delete 1"}));
 
     const Json d6 = dumpAt(folder, 6);
     const Json& player6 = d6["instances"].where("id", 101008);
@@ -106,7 +109,8 @@ TEST(HeadlessTitle, IntroVideoCallsAreTracedAndItsPictureShown) {
     EXPECT_EQ(dumpAt(folder, 16)["instances"].where("id", 101008)["v"].num(), 1);
 
     EXPECT_TRUE(gt::reddish(gt::pixel(shotAt(folder, 6), 300, 200)));
-    EXPECT_FALSE(gt::reddish(gt::pixel(shotAt(folder, 16), 300, 200))) << "escape leaves the area empty";
+    EXPECT_FALSE(gt::reddish(gt::pixel(shotAt(folder, 16), 300, 200)))
+        << "escape leaves the area empty";
 }
 
 TEST(HeadlessTitle, AFileThatIsNoVideoIsReportedOnTheConsoleAndTheGameGoesOn) {

@@ -11,8 +11,8 @@
 namespace {
 
 using hub::Game;
-using hub::Point;
 using hub::Instance;
+using hub::Point;
 using hub::Value;
 
 constexpr int kControl = 100262;
@@ -36,7 +36,8 @@ const std::string kInformationSheetUrl =
 
 using Urls = std::vector<std::string>;
 
-const char* const kPages[] = {"Overlay", "Overlay_close_button", "Policy_brief", "Information_sheet"};
+const char* const kPages[] = {"Overlay", "Overlay_close_button", "Policy_brief",
+                              "Information_sheet"};
 
 // The overlay layers and pages shown, in the order of kPages.
 std::vector<std::string> pagesShown(Game& g) {
@@ -75,7 +76,8 @@ TEST_P(CityHubByLanguage, PagesButtonsAndCaptionShowTheLanguagesFrames) {
         c.g.move(b.x + 10, b.y + 10);
         EXPECT_EQ(c.g.frameOf(button), 2 * lang + 1) << "hovered button " << button;
         c.g.move(kNowhere.x, kNowhere.y);
-        EXPECT_EQ(c.g.frameOf(button), 2 * lang) << "button " << button << " after the pointer left";
+        EXPECT_EQ(c.g.frameOf(button), 2 * lang)
+            << "button " << button << " after the pointer left";
     }
     c.g.move(kClose.x, kClose.y);
     EXPECT_EQ(c.g.frameOf(kCloseButton), 1);
@@ -105,7 +107,8 @@ TEST_P(CityHubPage, TheOpeningReleaseShowsThePageAndOpensNothing) {
     const PageCase& p = GetParam();
     City c;
     c.release(p.button);
-    EXPECT_EQ(pagesShown(c.g), (std::vector<std::string>{"Overlay", "Overlay_close_button", p.layer}));
+    EXPECT_EQ(pagesShown(c.g),
+              (std::vector<std::string>{"Overlay", "Overlay_close_button", p.layer}));
     EXPECT_EQ(c.counter(), 1);
     EXPECT_EQ(c.urls(), Urls{});
 }
@@ -135,7 +138,8 @@ TEST_P(CityHubPage, APressOnThePageReleasedOffItOpensNothingAndHoldingOpensNothi
     EXPECT_EQ(c.urls(), Urls{*p.url});
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, CityHubPage, testing::Values(kPolicyBriefPage, kInformationSheetPage));
+INSTANTIATE_TEST_SUITE_P(Pages, CityHubPage,
+                         testing::Values(kPolicyBriefPage, kInformationSheetPage));
 
 struct EdgeCase {
     Point at;
@@ -145,7 +149,8 @@ void PrintTo(const EdgeCase& c, std::ostream* o) { *o << "(" << c.at.x << ", " <
 
 class CityHubPageEdge : public testing::TestWithParam<EdgeCase> {};
 
-TEST_P(CityHubPageEdge, TheSecondReleaseOpensThePolicyBriefOnlyWithinThePagesRectangleEdgesIncluded) {
+TEST_P(CityHubPageEdge,
+       TheSecondReleaseOpensThePolicyBriefOnlyWithinThePagesRectangleEdgesIncluded) {
     const EdgeCase& e = GetParam();
     City c;
     c.release(kPolicyBrief);
@@ -176,7 +181,8 @@ TEST(CityHub, WithBothPagesShownTheInformationSheetOpensFirst) {
                               std::vector<Point>{kInformationSheet, kPolicyBrief}}) {
         City c;
         for (Point p : order) c.release(p);  // the buttons act under the overlay
-        ASSERT_EQ(pagesShown(c.g), (std::vector<std::string>(std::begin(kPages), std::end(kPages))));
+        ASSERT_EQ(pagesShown(c.g),
+                  (std::vector<std::string>(std::begin(kPages), std::end(kPages))));
         EXPECT_EQ(c.urls(), Urls{});
         c.release(kOnPage);
         EXPECT_EQ(c.urls(), Urls{kInformationSheetUrl});
@@ -211,7 +217,8 @@ class CityHubButtonOnPage : public testing::TestWithParam<ButtonOnPage> {};
 TEST_P(CityHubButtonOnPage, ItsReleaseOpensNothing) {
     const ButtonOnPage& b = GetParam();
     std::string line = b.instanceLine;
-    hub::EditedData data([&](std::string text) { return hub::replaceLine(text, line.substr(0, 16), line); });
+    hub::EditedData data(
+        [&](std::string text) { return hub::replaceLine(text, line.substr(0, 16), line); });
     City c(0, data.gameFile());
     c.release(kPolicyBrief);
     c.release(kOnPage);
@@ -223,12 +230,13 @@ TEST_P(CityHubButtonOnPage, ItsReleaseOpensNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, CityHubButtonOnPage,
-    testing::Values(ButtonOnPage{"information sheet button",
-                                 "instance 101402 o5_button_information_sheet layer \"Instances\" at 400 300",
-                                 {450, 320}},
-                    ButtonOnPage{"close button",
-                                 "instance 101405 o5_button_close layer \"Overlay_close_button\" at 400 300",
-                                 {420, 320}}));
+    testing::Values(
+        ButtonOnPage{"information sheet button",
+                     "instance 101402 o5_button_information_sheet layer \"Instances\" at 400 300",
+                     {450, 320}},
+        ButtonOnPage{"close button",
+                     "instance 101405 o5_button_close layer \"Overlay_close_button\" at 400 300",
+                     {420, 320}}));
 
 TEST(CityHub, FurtherInformationRecordsTheCityAndLeaves) {
     City c;
@@ -244,8 +252,9 @@ TEST(CityHub, TheControlsStepDoesNotRunInTheFrameThatLeavesForFurtherInformation
     // Step ran after the button's release, it would count the release as the
     // second one and open the policy brief.
     hub::EditedData data([](std::string text) {
-        return hub::replaceLine(text, "instance 101403 ",
-                                "instance 101403 o5_button_further_information layer \"Instances\" at 400 300");
+        return hub::replaceLine(
+            text, "instance 101403 ",
+            "instance 101403 o5_button_further_information layer \"Instances\" at 400 300");
     });
     City c(0, data.gameFile());
     c.release(kPolicyBrief);
@@ -263,7 +272,8 @@ TEST(CityHub, ComingBackFromFurtherInformationShowsNoPageAndTheCounterAtZero) {
     ASSERT_EQ(c.g.room(), "r_further_information");
     c.g.clearTrace();
     // The way back of the further-information room: to previous_room.
-    c.g.goTo(c.g.engine().data().rooms[static_cast<size_t>(c.g.global("previous_room").whole())].name);
+    c.g.goTo(
+        c.g.engine().data().rooms[static_cast<size_t>(c.g.global("previous_room").whole())].name);
     c.g.move(kNowhere.x, kNowhere.y);
     EXPECT_EQ(c.g.room(), "r5_city");
     EXPECT_EQ(pagesShown(c.g), std::vector<std::string>{});

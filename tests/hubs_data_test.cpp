@@ -40,7 +40,9 @@ const eng::InstanceDef& placedOf(const std::string& roomName, const std::string&
     throw std::runtime_error("room " + roomName + " places no " + object);
 }
 
-std::string objectOf(const eng::InstanceDef& i) { return data().objects[static_cast<size_t>(i.object)].name; }
+std::string objectOf(const eng::InstanceDef& i) {
+    return data().objects[static_cast<size_t>(i.object)].name;
+}
 
 bool placedVisible(const eng::InstanceDef& i) {
     return i.visible.value_or(data().objects[static_cast<size_t>(i.object)].visible);
@@ -50,7 +52,9 @@ bool placedVisible(const eng::InstanceDef& i) {
 struct Box {
     double l, t, r, b;
 };
-void PrintTo(const Box& b, std::ostream* o) { *o << "[" << b.l << ", " << b.r << ") x [" << b.t << ", " << b.b << ")"; }
+void PrintTo(const Box& b, std::ostream* o) {
+    *o << "[" << b.l << ", " << b.r << ") x [" << b.t << ", " << b.b << ")";
+}
 
 Box maskOf(const eng::InstanceDef& i) {
     const eng::ObjectDef& o = data().objects[static_cast<size_t>(i.object)];
@@ -58,19 +62,24 @@ Box maskOf(const eng::InstanceDef& i) {
     if (m < 0) throw std::runtime_error("object " + o.name + " has no mask");
     const eng::SpriteDef& s = data().sprites[static_cast<size_t>(m)];
     Box b{i.x + (s.bboxLeft - s.originX) * i.xscale, i.y + (s.bboxTop - s.originY) * i.yscale,
-          i.x + (s.bboxRight + 1 - s.originX) * i.xscale, i.y + (s.bboxBottom + 1 - s.originY) * i.yscale};
+          i.x + (s.bboxRight + 1 - s.originX) * i.xscale,
+          i.y + (s.bboxBottom + 1 - s.originY) * i.yscale};
     if (b.l > b.r) std::swap(b.l, b.r);
     if (b.t > b.b) std::swap(b.t, b.b);
     return b;
 }
 
-bool overlap(const Box& a, const Box& b) { return a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b; }
+bool overlap(const Box& a, const Box& b) {
+    return a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b;
+}
 bool covers(const Box& outer, const Box& inner) {
     return outer.l <= inner.l && outer.t <= inner.t && inner.r <= outer.r && inner.b <= outer.b;
 }
 
 int frames(const eng::InstanceDef& i) {
-    return data().sprites[static_cast<size_t>(data().objects[static_cast<size_t>(i.object)].sprite)].frames;
+    return data()
+        .sprites[static_cast<size_t>(data().objects[static_cast<size_t>(i.object)].sprite)]
+        .frames;
 }
 
 // ---------------------------------------------------------------- documents
@@ -97,7 +106,8 @@ std::string addressFault(const std::string& a, const std::string& file) {
     if (hostEnd == std::string::npos || hostEnd == scheme.size()) return "it names no host";
     std::string rest = a.substr(hostEnd);
     if (rest.find("//") != std::string::npos) return "it has \"//\" after the host";
-    if (rest != hub::kDocumentPath + file) return "its path is " + rest + ", not " + hub::kDocumentPath + file;
+    if (rest != hub::kDocumentPath + file)
+        return "its path is " + rest + ", not " + hub::kDocumentPath + file;
     return "";
 }
 
@@ -163,11 +173,15 @@ TEST_P(HubEnteredRoom, ExistsUnderItsNameAloneAndHasAWayBack) {
     if (w.button) {
         EXPECT_NO_THROW(placedOf(w.room, w.button));
     } else {
-        EXPECT_TRUE(std::any_of(room(w.room).instances.begin(), room(w.room).instances.end(), [](auto& i) {
-            std::string o = objectOf(i);
-            return o == "o0_button_main_menu" || o == "o30_button_back_to_village" || o == "o400_button_town" ||
-                   (o.size() > 13 && o.compare(o.size() - 13, 13, "_button_close") == 0);
-        })) << w.room << " places no button that leads out of it";
+        EXPECT_TRUE(std::any_of(
+            room(w.room).instances.begin(), room(w.room).instances.end(),
+            [](auto& i) {
+                std::string o = objectOf(i);
+                return o == "o0_button_main_menu" || o == "o30_button_back_to_village" ||
+                       o == "o400_button_town" ||
+                       (o.size() > 13 && o.compare(o.size() - 13, 13, "_button_close") == 0);
+            }))
+            << w.room << " places no button that leads out of it";
     }
 }
 
@@ -175,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(Rooms, HubEnteredRoom, testing::ValuesIn(kEnteredRooms)
 
 // ---------------------------------------------------------------- village
 
-TEST(VillageHubData, TheTenRolloversArePlacedHiddenWithTwoFramesAndMasksThatCoverTheirHousesWithoutOverlapping) {
+TEST(VillageHubData,
+     TheTenRolloversArePlacedHiddenWithTwoFramesAndMasksThatCoverTheirHousesWithoutOverlapping) {
     std::vector<Box> masks;
     for (int house = 1; house <= 10; ++house) {
         char name[32];
@@ -191,7 +206,8 @@ TEST(VillageHubData, TheTenRolloversArePlacedHiddenWithTwoFramesAndMasksThatCove
     }
     for (size_t a = 0; a < masks.size(); ++a)
         for (size_t b = a + 1; b < masks.size(); ++b)
-            EXPECT_FALSE(overlap(masks[a], masks[b])) << "rollovers " << 100190 + a << " and " << 100190 + b;
+            EXPECT_FALSE(overlap(masks[a], masks[b]))
+                << "rollovers " << 100190 + a << " and " << 100190 + b;
 }
 
 TEST(VillageHubData, TheCaptionIsInstance100202With11FramesPerLanguage) {
@@ -216,7 +232,8 @@ TEST(TownHubData, CaptionsHaveTheirIdsAndOnlyTheDefaultStartsShown) {
     }
 }
 
-const char* const kTownHotspots[] = {"o4_slaughter_house", "o4_veterinary_clinic", "o4_hospital", "o4_book_store"};
+const char* const kTownHotspots[] = {"o4_slaughter_house", "o4_veterinary_clinic", "o4_hospital",
+                                     "o4_book_store"};
 
 TEST(TownHubData, HotspotsStartHiddenAndTheBookStoreCaptionsAreaIsClearOfThem) {
     Box caption = maskOf(placed("r4_town", 100381));
@@ -233,7 +250,8 @@ TEST(CityHubData, ButtonsLieOutsideThePagesAndClearOfTheCloseButton) {
     // The pages' rectangle, all edges included: x 66 to 953, y 102 to 724.
     const Box pages{66, 102, 954, 725};
     const Box close = maskOf(placedOf("r5_city", "o5_button_close"));
-    for (const char* b : {"o5_button_policy_brief", "o5_button_information_sheet", "o5_button_further_information"}) {
+    for (const char* b : {"o5_button_policy_brief", "o5_button_information_sheet",
+                          "o5_button_further_information"}) {
         Box m = maskOf(placedOf("r5_city", b));
         EXPECT_FALSE(overlap(m, pages)) << b << " " << testing::PrintToString(m);
         EXPECT_FALSE(overlap(m, close)) << b << " " << testing::PrintToString(m);
@@ -243,10 +261,13 @@ TEST(CityHubData, ButtonsLieOutsideThePagesAndClearOfTheCloseButton) {
 TEST(CityHubData, TheControlIs100262AndTheOverlayAndPagesStartHidden) {
     EXPECT_EQ(objectOf(placed("r5_city", 100262)), "o5_download_control");
     const eng::InstanceDef& close = placedOf("r5_city", "o5_button_close");
-    EXPECT_EQ(room("r5_city").layers[static_cast<size_t>(close.layer)].name, "Overlay_close_button");
-    for (const char* name : {"Overlay", "Overlay_close_button", "Policy_brief", "Information_sheet"}) {
+    EXPECT_EQ(room("r5_city").layers[static_cast<size_t>(close.layer)].name,
+              "Overlay_close_button");
+    for (const char* name :
+         {"Overlay", "Overlay_close_button", "Policy_brief", "Information_sheet"}) {
         auto& layers = room("r5_city").layers;
-        auto it = std::find_if(layers.begin(), layers.end(), [&](const eng::LayerDef& l) { return l.name == name; });
+        auto it = std::find_if(layers.begin(), layers.end(),
+                               [&](const eng::LayerDef& l) { return l.name == name; });
         ASSERT_NE(it, layers.end()) << name;
         EXPECT_FALSE(it->visible) << name;
     }

@@ -32,8 +32,12 @@ void PrintTo(const HubRun& h, std::ostream* o) { *o << h.name; }
 
 std::string url(const char* file) { return hub::kServer + hub::kDocumentPath + file; }
 
-std::string visible(const std::string& dump, int id) { return hub::field(hub::dumpLine(dump, id), "visible"); }
-std::string frameOf(const std::string& dump, int id) { return hub::field(hub::dumpLine(dump, id), "image_index"); }
+std::string visible(const std::string& dump, int id) {
+    return hub::field(hub::dumpLine(dump, id), "visible");
+}
+std::string frameOf(const std::string& dump, int id) {
+    return hub::field(hub::dumpLine(dump, id), "image_index");
+}
 std::string layerField(const std::string& dump, const char* layer, const char* key) {
     return hub::field(hub::dumpLayerLine(dump, layer), key);
 }
@@ -52,7 +56,8 @@ void townDump(const std::string& dump, int lang) {
         EXPECT_EQ(visible(dump, id), "true") << id;
         EXPECT_EQ(frameOf(dump, id), std::to_string(lang)) << id;
     }
-    for (int id : {101301, 101303, 101304, 100381, 100382, 100383, 100385}) EXPECT_EQ(visible(dump, id), "false") << id;
+    for (int id : {101301, 101303, 101304, 100381, 100382, 100383, 100385})
+        EXPECT_EQ(visible(dump, id), "false") << id;
     EXPECT_EQ(layerField(dump, "Background", "background_frame"), std::to_string(lang));
 }
 
@@ -71,8 +76,8 @@ const HubRun kVillage{"village",
                       "16 move 600 60\n20 move 705 230\n24 click 705 230\n",
                       {"25 room r304_school"},
                       villageDump,
-                      {625, 150, 785, 310},  // house 4 and its rollover
-                      {40, 150, 200, 310},   // house 1
+                      {625, 150, 785, 310},   // house 4 and its rollover
+                      {40, 150, 200, 310},    // house 1
                       {232, 700, 792, 750}};  // the caption
 const HubRun kTown{"town",
                    "r4_town",
@@ -83,18 +88,19 @@ const HubRun kTown{"town",
                    {280, 200, 500, 400},  // the veterinary clinic's highlight
                    {40, 200, 260, 400},   // the slaughter house
                    {0, 420, 1024, 690}};  // the town picture
-const HubRun kCity{"city",
-                   "r5_city",
-                   hub::kMenuCity,
-                   "16 move 600 90\n19 click 360 50\n25 click 500 400\n30 click 620 50\n35 click 500 400\n"
-                   "40 click 880 50\n",
-                   {"26 url " + url("POLICY-BRIEF-T.-solium-cysticercosis.pdf"),
-                    "36 url " + url("INFORMATION-SHEET-T.-solium-cysticercosis.pdf"),
-                    "41 room r_further_information"},
-                   cityDump,
-                   {66, 102, 954, 725},    // the policy brief's page
-                   {0, 0, 0, 0},           // none: the overlay covers the whole room
-                   {66, 102, 954, 725}};   // the page
+const HubRun kCity{
+    "city",
+    "r5_city",
+    hub::kMenuCity,
+    "16 move 600 90\n19 click 360 50\n25 click 500 400\n30 click 620 50\n35 click 500 400\n"
+    "40 click 880 50\n",
+    {"26 url " + url("POLICY-BRIEF-T.-solium-cysticercosis.pdf"),
+     "36 url " + url("INFORMATION-SHEET-T.-solium-cysticercosis.pdf"),
+     "41 room r_further_information"},
+    cityDump,
+    {66, 102, 954, 725},   // the policy brief's page
+    {0, 0, 0, 0},          // none: the overlay covers the whole room
+    {66, 102, 954, 725}};  // the page
 
 struct Session {
     hub::Exec exec;
@@ -106,16 +112,17 @@ struct Session {
 Session run(const Scratch& s, const HubRun& h, int lang) {
     std::string tag = std::string(h.name) + std::to_string(lang);
     std::ostringstream script;
-    if (lang == 1) script << "1 click " << hub::kTitleLanguage.x << " " << hub::kTitleLanguage.y << "\n";
+    if (lang == 1)
+        script << "1 click " << hub::kTitleLanguage.x << " " << hub::kTitleLanguage.y << "\n";
     script << "6 click " << hub::kTitleStart.x << " " << hub::kTitleStart.y << "\n"
            << "12 click " << h.menuClick.x << " " << h.menuClick.y << "\n"
            << h.actions;
     hub::writeFile(s.path(tag + ".input"), script.str());
     Session out;
-    out.exec = hub::runGame({"--headless", "--frames", "45", "--input", s.path(tag + ".input"), "--trace",
-                             s.path(tag + ".trace"), "--dump", "20:" + s.path(tag + ".json"),
-                             "--screenshot", "18:" + s.path(tag + "-18.png"), "--screenshot",
-                             "20:" + s.path(tag + "-20.png")});
+    out.exec = hub::runGame(
+        {"--headless", "--frames", "45", "--input", s.path(tag + ".input"), "--trace",
+         s.path(tag + ".trace"), "--dump", "20:" + s.path(tag + ".json"), "--screenshot",
+         "18:" + s.path(tag + "-18.png"), "--screenshot", "20:" + s.path(tag + "-20.png")});
     std::istringstream t(hub::readFile(s.path(tag + ".trace")));
     for (std::string line; std::getline(t, line);) out.trace.push_back(line);
     out.dump = hub::readFile(s.path(tag + ".json"));
@@ -156,7 +163,8 @@ TEST_P(HubSession, FromTheTitleIntoTheHubInBothLanguages) {
         rooms.push_back("7 room r2_main_menu");
         rooms.push_back(std::string("13 room ") + h.room);
         std::vector<std::string> urls;
-        for (const std::string& l : h.expectedTrace) (l.find(" url ") != std::string::npos ? urls : rooms).push_back(l);
+        for (const std::string& l : h.expectedTrace)
+            (l.find(" url ") != std::string::npos ? urls : rooms).push_back(l);
         EXPECT_EQ(ofKind(r.trace, "room"), rooms);
         EXPECT_EQ(ofKind(r.trace, "url"), urls);
         EXPECT_EQ(ofKind(r.trace, "error"), std::vector<std::string>{});
@@ -172,6 +180,8 @@ TEST_P(HubSession, FromTheTitleIntoTheHubInBothLanguages) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hubs, HubSession, testing::Values(kVillage, kTown, kCity),
-                         [](const testing::TestParamInfo<HubRun>& i) { return std::string(i.param.name); });
+                         [](const testing::TestParamInfo<HubRun>& i) {
+                             return std::string(i.param.name);
+                         });
 
 }  // namespace

@@ -26,8 +26,10 @@ struct Building {
 };
 void PrintTo(const Building& b, std::ostream* o) { *o << b.name; }
 
-const Building kSlaughterHouse{"slaughter house", 101301, 100383, {150, 300}, "r41_slaughter_house"};
-const Building kVeterinaryClinic{"veterinary clinic", 101302, 100384, {390, 300}, "r42_veterinary_clinic"};
+const Building kSlaughterHouse{
+    "slaughter house", 101301, 100383, {150, 300}, "r41_slaughter_house"};
+const Building kVeterinaryClinic{
+    "veterinary clinic", 101302, 100384, {390, 300}, "r42_veterinary_clinic"};
 const Building kHospital{"hospital", 101303, 100382, {630, 300}, "r43_hospital"};
 const Building kBookStore{"book store", 101304, 100381, {880, 300}, "r44_book_store"};
 const Building kBuildings[] = {kSlaughterHouse, kVeterinaryClinic, kHospital, kBookStore};
@@ -142,15 +144,17 @@ TEST_P(TownHubCrossing, StraightFromOneBuildingOntoAnotherInOneFrameShowsOneCapt
 INSTANTIATE_TEST_SUITE_P(Pairs, TownHubCrossing,
                          testing::Values(Crossing{kSlaughterHouse, kVeterinaryClinic},
                                          Crossing{kVeterinaryClinic, kSlaughterHouse},
-                                         Crossing{kVeterinaryClinic, kHospital}, Crossing{kHospital, kBookStore},
+                                         Crossing{kVeterinaryClinic, kHospital},
+                                         Crossing{kHospital, kBookStore},
                                          Crossing{kBookStore, kSlaughterHouse}));
 
 TEST(TownHub, CrossingBetweenTouchingHotspotsShowsOneCaptionOnly) {
     // The veterinary clinic moved left until its area touches the
     // slaughter house's ([40, 260) and [260, 480)).
     hub::EditedData data([](std::string text) {
-        return hub::replaceLine(text, "instance 101302 ",
-                                "instance 101302 o4_veterinary_clinic layer \"Buildings\" at 260 200 visible 0");
+        return hub::replaceLine(
+            text, "instance 101302 ",
+            "instance 101302 o4_veterinary_clinic layer \"Buildings\" at 260 200 visible 0");
     });
     Game g(data.gameFile());
     enterTown(g);

@@ -18,7 +18,7 @@ using hub::Value;
 constexpr int kCaption = 100202;
 constexpr int kHouse3Picture = 101203;
 constexpr Point kNowhere{600, 60};
-constexpr Point kBackToVillage{120, 730};  // the house rooms' back button
+constexpr Point kBackToVillage{120, 730};   // the house rooms' back button
 constexpr Point kMainMenuButton{120, 730};  // the village's own
 
 int rollover(int house) { return 100189 + house; }
@@ -199,8 +199,9 @@ TEST_P(VillageHubCrossing, StraightFromOneHouseOntoAnotherInOneFrameShowsTheSeco
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, VillageHubCrossing,
-                         testing::Values(Crossing{1, 2, false}, Crossing{2, 1, false}, Crossing{4, 9, false},
-                                         Crossing{10, 5, false}, Crossing{3, 4, true}, Crossing{8, 7, true}));
+                         testing::Values(Crossing{1, 2, false}, Crossing{2, 1, false},
+                                         Crossing{4, 9, false}, Crossing{10, 5, false},
+                                         Crossing{3, 4, true}, Crossing{8, 7, true}));
 
 TEST(VillageHub, VisitedMarksDoNotHoldBackTheDefaultCaption) {
     Game g;

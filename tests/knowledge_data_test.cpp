@@ -33,7 +33,8 @@ const eng::InstanceDef& placed(const std::string& roomName, int id) {
     throw std::runtime_error("room " + roomName + " places no instance " + std::to_string(id));
 }
 
-std::vector<const eng::InstanceDef*> placedOf(const std::string& roomName, const std::string& object) {
+std::vector<const eng::InstanceDef*> placedOf(const std::string& roomName,
+                                              const std::string& object) {
     std::vector<const eng::InstanceDef*> out;
     for (const eng::InstanceDef& i : room(roomName).instances)
         if (data().objects[static_cast<size_t>(i.object)].name == object) out.push_back(&i);
@@ -46,12 +47,15 @@ const eng::LayerDef& layer(const std::string& roomName, const std::string& name)
     throw std::runtime_error("room " + roomName + " has no layer \"" + name + "\"");
 }
 
-std::string objectOf(const eng::InstanceDef& i) { return data().objects[static_cast<size_t>(i.object)].name; }
+std::string objectOf(const eng::InstanceDef& i) {
+    return data().objects[static_cast<size_t>(i.object)].name;
+}
 bool placedVisible(const eng::InstanceDef& i) {
     return i.visible.value_or(data().objects[static_cast<size_t>(i.object)].visible);
 }
 const eng::SpriteDef& spriteOf(const eng::InstanceDef& i) {
-    return data().sprites.at(static_cast<size_t>(data().objects[static_cast<size_t>(i.object)].sprite));
+    return data().sprites.at(
+        static_cast<size_t>(data().objects[static_cast<size_t>(i.object)].sprite));
 }
 
 // Room areas: [l, r) x [t, b) for hit boxes; a rectangle with all edges
@@ -59,15 +63,22 @@ const eng::SpriteDef& spriteOf(const eng::InstanceDef& i) {
 struct Box {
     double l, t, r, b;
 };
-void PrintTo(const Box& b, std::ostream* o) { *o << "[" << b.l << ", " << b.r << ") x [" << b.t << ", " << b.b << ")"; }
+void PrintTo(const Box& b, std::ostream* o) {
+    *o << "[" << b.l << ", " << b.r << ") x [" << b.t << ", " << b.b << ")";
+}
 
 Box maskOf(const eng::InstanceDef& i) {
     const eng::SpriteDef& s = spriteOf(i);
     return {i.x + (s.bboxLeft - s.originX) * i.xscale, i.y + (s.bboxTop - s.originY) * i.yscale,
-            i.x + (s.bboxRight + 1 - s.originX) * i.xscale, i.y + (s.bboxBottom + 1 - s.originY) * i.yscale};
+            i.x + (s.bboxRight + 1 - s.originX) * i.xscale,
+            i.y + (s.bboxBottom + 1 - s.originY) * i.yscale};
 }
-bool overlap(const Box& a, const Box& b) { return a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b; }
-bool holds(const Box& mask, double x, double y) { return x >= mask.l && x < mask.r && y >= mask.t && y < mask.b; }
+bool overlap(const Box& a, const Box& b) {
+    return a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b;
+}
+bool holds(const Box& mask, double x, double y) {
+    return x >= mask.l && x < mask.r && y >= mask.t && y < mask.b;
+}
 
 // ---------------------------------------------------------------- documents
 
@@ -77,22 +88,29 @@ struct Document {
     double x1, y1, x2, y2;
     const char* file;
 };
-void PrintTo(const Document& d, std::ostream* o) { *o << d.room << " " << d.steps << ": " << d.file; }
+void PrintTo(const Document& d, std::ostream* o) {
+    *o << d.room << " " << d.steps << ": " << d.file;
+}
 
 constexpr const char* kFurther = "r_further_information";
 constexpr const char* kReferences = "r446_references";
 
 const Document kDocuments[] = {
     {kFurther, 0, 298, 158, 483, 408,
-     "WHO-FAO-OIE-Guidelines-for-the-surveillance-prevention-and-control-of-taeniosis-cysticecosis-Kez.pdf"},
-    {kFurther, 0, 540, 158, 715, 408, "Manual-on-meat-inspection-for-developing-countries-Tolvask-2000.pdf"},
+     "WHO-FAO-OIE-Guidelines-for-the-surveillance-prevention-and-control-of-taeniosis-cysticecosis-"
+     "Kez.pdf"},
+    {kFurther, 0, 540, 158, 715, 408,
+     "Manual-on-meat-inspection-for-developing-countries-Tolvask-2000.pdf"},
     {kFurther, 0, 294, 436, 488, 679, "Good-practices-for-the-meat-industry-FAO-2004.pdf"},
-    {kFurther, 0, 546, 436, 724, 679, "Training-Manual-on-hygienic-pork-production-and-marketing-ILRI-2011.pdf"},
+    {kFurther, 0, 546, 436, 724, 679,
+     "Training-Manual-on-hygienic-pork-production-and-marketing-ILRI-2011.pdf"},
     {kFurther, 1, 291, 156, 482, 404,
-     "Farmers-Hand-Book-on-Pig-Production-For-the-small-holders-at-village-level-FAO-Nepal-2009.pdf"},
+     "Farmers-Hand-Book-on-Pig-Production-For-the-small-holders-at-village-level-FAO-Nepal-2009."
+     "pdf"},
     {kFurther, 1, 540, 158, 720, 403,
      "Small-scale-pig-production-handbook-for-eastern-and-southern-Africa-SLIPP-2012.pdf"},
-    {kFurther, 1, 297, 424, 484, 679, "Traning-Manual-on-Small-holders-pig-management-ILRI-2011.pdf"},
+    {kFurther, 1, 297, 424, 484, 679,
+     "Traning-Manual-on-Small-holders-pig-management-ILRI-2011.pdf"},
     {kFurther, 1, 541, 446, 720, 679, "Pigs-for-prosperity-FAO-2011.pdf"},
     {kFurther, 2, 207, 179, 381, 415, "First-report-on-Neglected-Zoonotic-Diseases-WHO-2005.pdf"},
     {kFurther, 2, 423, 162, 602, 412, "Second-report-on-Neglected-Zoonotic-Diseases-WHO-2007.pdf"},
@@ -103,7 +121,8 @@ const Document kDocuments[] = {
     // Reaches below the room: the pointer's part of it ends at y 768.
     {kReferences, 0, 221, 449, 728, 767, "Good-practices-for-the-meat-industry-FAO-2004.pdf"},
     {kReferences, 2, 225, 243, 783, 286,
-     "WHO-FAO-OIE-Guidelines-for-the-surveillance-prevention-and-control-of-taeniosis-cysticecosis-Kez.pdf"},
+     "WHO-FAO-OIE-Guidelines-for-the-surveillance-prevention-and-control-of-taeniosis-cysticecosis-"
+     "Kez.pdf"},
 };
 
 // "https://HOST/wp-content/uploads/2021/05/FILE": says what is wrong, or "".
@@ -115,7 +134,8 @@ std::string addressFault(const std::string& a, const std::string& file) {
     if (hostEnd == std::string::npos || hostEnd == scheme.size()) return "it names no host";
     std::string rest = a.substr(hostEnd);
     if (rest.find("//") != std::string::npos) return "it has \"//\" after the host";
-    if (rest != hub::kDocumentPath + file) return "its path is " + rest + ", not " + hub::kDocumentPath + file;
+    if (rest != hub::kDocumentPath + file)
+        return "its path is " + rest + ", not " + hub::kDocumentPath + file;
     return "";
 }
 
@@ -131,7 +151,11 @@ TEST_P(KnowledgeDocument, OpensFromEachCornerWithItsAddressLetterForLetter) {
     const Point next = d.room == std::string(kFurther) ? Point{508, 727} : Point{508, 57};
     for (int k = 0; k < d.steps; ++k) g.release(next.x, next.y);
     g.clearTrace();
-    const Point at[] = {{d.x1, d.y1}, {d.x2, d.y1}, {d.x1, d.y2}, {d.x2, d.y2}, {(d.x1 + d.x2) / 2, (d.y1 + d.y2) / 2}};
+    const Point at[] = {{d.x1, d.y1},
+                        {d.x2, d.y1},
+                        {d.x1, d.y2},
+                        {d.x2, d.y2},
+                        {(d.x1 + d.x2) / 2, (d.y1 + d.y2) / 2}};
     for (Point p : at) g.release(p.x, p.y);
     std::vector<std::string> urls = g.traced("url");
     ASSERT_EQ(urls.size(), 5u);
@@ -194,9 +218,9 @@ TEST(KnowledgeData, EachRoomIsFoundByItsNameAlone) {
 
 TEST(KnowledgeData, TheOriginBackgroundsAreLayersOfEachKnowledgeRoom) {
     const std::pair<const char*, const char*> layers[] = {
-        {"r_fact_box", "Background_school"},          {"r_fact_box", "Background_book_store"},
-        {"r_glossary", "Background_school"},          {"r_glossary", "Background_book_store"},
-        {kFurther, "Background_city"},                {kFurther, "Background_book_store"},
+        {"r_fact_box", "Background_school"}, {"r_fact_box", "Background_book_store"},
+        {"r_glossary", "Background_school"}, {"r_glossary", "Background_book_store"},
+        {kFurther, "Background_city"},       {kFurther, "Background_book_store"},
     };
     for (const auto& [r, l] : layers) EXPECT_NO_THROW(layer(r, l)) << r << " " << l;
 }
@@ -256,14 +280,16 @@ TEST(GlossaryData, TheTenRowsStandOnTheirBandsWithTheLabelSprite) {
 // page-up button on no row.
 TEST(GlossaryData, ThePageButtonsLieWhereNoRowAnswersTheirRelease) {
     const Box down = maskOf(placed("r_glossary", 100263));
-    EXPECT_TRUE(down.l >= 271 && down.r <= 292 && down.t >= 658 && down.b <= 679) << testing::PrintToString(down);
+    EXPECT_TRUE(down.l >= 271 && down.r <= 292 && down.t >= 658 && down.b <= 679)
+        << testing::PrintToString(down);
     const Box up = maskOf(placed("r_glossary", 100265));
-    for (int row = 0; row < 10; ++row) EXPECT_FALSE(overlap(up, maskOf(placed("r_glossary", 100268 + row))));
+    for (int row = 0; row < 10; ++row)
+        EXPECT_FALSE(overlap(up, maskOf(placed("r_glossary", 100268 + row))));
 }
 
 TEST(BookStoreData, FiveButtonsOfFourFramesThatDoNotOverlapAndATitleOfTwo) {
-    const char* const buttons[] = {"o44_facts_box", "o44_further_information", "o44_glossary", "o44_quiz",
-                                   "o44_references"};
+    const char* const buttons[] = {"o44_facts_box", "o44_further_information", "o44_glossary",
+                                   "o44_quiz", "o44_references"};
     std::vector<Box> masks;
     for (const char* b : buttons) {
         auto all = placedOf("r44_book_store", b);
@@ -272,7 +298,8 @@ TEST(BookStoreData, FiveButtonsOfFourFramesThatDoNotOverlapAndATitleOfTwo) {
         masks.push_back(maskOf(*all[0]));
     }
     for (size_t a = 0; a < masks.size(); ++a)
-        for (size_t c = a + 1; c < masks.size(); ++c) EXPECT_FALSE(overlap(masks[a], masks[c])) << a << " " << c;
+        for (size_t c = a + 1; c < masks.size(); ++c)
+            EXPECT_FALSE(overlap(masks[a], masks[c])) << a << " " << c;
     auto title = placedOf("r44_book_store", "o44_title");
     ASSERT_EQ(title.size(), 1u);
     EXPECT_EQ(spriteOf(*title[0]).frames, 2);

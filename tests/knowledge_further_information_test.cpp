@@ -23,9 +23,11 @@ constexpr Point kAway{900, 720};  // over nothing of the room
 using Urls = std::vector<std::string>;
 std::string url(const std::string& file) { return hub::kServer + hub::kDocumentPath + file; }
 const std::string kGuidelines =
-    url("WHO-FAO-OIE-Guidelines-for-the-surveillance-prevention-and-control-of-taeniosis-cysticecosis-Kez.pdf");
+    url("WHO-FAO-OIE-Guidelines-for-the-surveillance-prevention-and-control-of-taeniosis-"
+        "cysticecosis-Kez.pdf");
 const std::string kFarmersHandbook =
-    url("Farmers-Hand-Book-on-Pig-Production-For-the-small-holders-at-village-level-FAO-Nepal-2009.pdf");
+    url("Farmers-Hand-Book-on-Pig-Production-For-the-small-holders-at-village-level-FAO-Nepal-2009."
+        "pdf");
 const std::string kTropicalDiseases = url("First-WHO-report-on-Neglected-Tropical-Diseases.pdf");
 
 struct Room {
@@ -77,11 +79,9 @@ TEST(FurtherInformation, TheArrowsStepThroughTheThreeSlidesAndHideAtTheEnds) {
             int slide;
             bool next, previous;  // shown afterwards
         };
-        const Step steps[] = {{kNextArrow, 1, true, true},
-                              {kNextArrow, 2, false, true},
+        const Step steps[] = {{kNextArrow, 1, true, true},     {kNextArrow, 2, false, true},
                               {kNextArrow, 2, false, true},  // hidden: slide 3 does not exist
-                              {kPreviousArrow, 1, true, true},
-                              {kPreviousArrow, 0, true, false},
+                              {kPreviousArrow, 1, true, true}, {kPreviousArrow, 0, true, false},
                               {kPreviousArrow, 0, true, false}};  // hidden: slide -1 does not exist
         for (const Step& s : steps) {
             r.release(s.arrow);
@@ -98,7 +98,9 @@ struct Release {
     double x, y;
     std::string opens;  // empty: nothing
 };
-void PrintTo(const Release& r, std::ostream* os) { *os << "slide " << r.slide << " (" << r.x << ", " << r.y << ")"; }
+void PrintTo(const Release& r, std::ostream* os) {
+    *os << "slide " << r.slide << " (" << r.x << ", " << r.y << ")";
+}
 
 class FurtherInformationChain : public testing::TestWithParam<Release> {};
 
@@ -116,8 +118,9 @@ TEST_P(FurtherInformationChain, OpensTheCoverUnderThePointerOnTheSlideShown) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, FurtherInformationChain,
-    testing::Values(Release{0, 298, 158, kGuidelines}, Release{0, 297, 158, ""}, Release{0, 483, 408, kGuidelines},
-                    Release{0, 483.5, 408, ""}, Release{0, 298, 157.5, ""}, Release{0, 483, 408.5, ""},
+    testing::Values(Release{0, 298, 158, kGuidelines}, Release{0, 297, 158, ""},
+                    Release{0, 483, 408, kGuidelines}, Release{0, 483.5, 408, ""},
+                    Release{0, 298, 157.5, ""}, Release{0, 483, 408.5, ""},
                     Release{2, 500, 500, kTropicalDiseases}, Release{0, 500, 500, ""},
                     Release{1, 500, 500, ""},  // between the covers
                     Release{2, 700, 500, ""},  // the sixth place of slide 2 holds no cover
@@ -137,8 +140,9 @@ TEST(FurtherInformation, OnlyAReleaseOpensAndEachReleaseOpensAgain) {
 // slide, and the control's Step of the same frame opens the new slide's cover.
 TEST(FurtherInformation, AReleaseOnAnArrowOverACoverOpensTheNewSlidesCover) {
     hub::EditedData data([](std::string text) {
-        return hub::replaceLine(text, "instance 100363 ",
-                                "instance 100363 ox_further_information_button_next layer \"Instances\" at 300 200");
+        return hub::replaceLine(
+            text, "instance 100363 ",
+            "instance 100363 ox_further_information_button_next layer \"Instances\" at 300 200");
     });
     Room r(0, data.gameFile());
     r.release({320, 220});

@@ -29,7 +29,8 @@ Point rowPoint(int row) { return {150, 200.0 + 51 * row}; }
 
 struct Glossary {
     Game g;
-    explicit Glossary(int language = 0, const std::string& gameFile = hub::kGameFile) : g(gameFile) {
+    explicit Glossary(int language = 0, const std::string& gameFile = hub::kGameFile)
+        : g(gameFile) {
         g.setGlobal("previous_room", g.roomIndex("r304_school"));
         g.goTo("r_glossary", language);
         g.move(kAway.x, kAway.y);
@@ -65,7 +66,8 @@ TEST(Glossary, OpensOnPageZeroWithEntryZeroInEitherLanguage) {
         EXPECT_EQ(gl.g.var(kSlides, "no_pages").num(), 9);
         EXPECT_EQ(gl.page(), 0);
         EXPECT_EQ(gl.definition(), 90 * lang);
-        for (int row = 0; row < 10; ++row) EXPECT_EQ(gl.label(row), row + 90 * lang) << "row " << row;
+        for (int row = 0; row < 10; ++row)
+            EXPECT_EQ(gl.label(row), row + 90 * lang) << "row " << row;
         EXPECT_EQ(gl.selectionY(), 175);
         EXPECT_FALSE(gl.g.visible(kUp));
         EXPECT_TRUE(gl.g.visible(kDown));
@@ -88,14 +90,16 @@ TEST_P(GlossaryMenuBand, LightsTheRowWhoseBandHoldsThePointer) {
     EXPECT_EQ(gl.lit(), b.row);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bands, GlossaryMenuBand,
-    testing::Values(Band{79, 200, -1}, Band{79.5, 200, 0}, Band{198.5, 200, 0}, Band{199, 200, -1},  // row 0: strict x
-                    Band{79, 250, 1}, Band{199, 250, 1}, Band{78.5, 250, -1}, Band{199.5, 250, -1},
-                    Band{150, 175, -1}, Band{150, 175.5, 0}, Band{150, 225, 0}, Band{150, 226, -1},
-                    Band{150, 226.5, 1}, Band{150, 276, 1}, Band{150, 430, -1}, Band{150, 480, 5},
-                    Band{150, 634, -1}, Band{150, 684, 9}, Band{150, 684.5, -1}, Band{150, 100, -1},
-                    Band{250, 300, -1}));
+INSTANTIATE_TEST_SUITE_P(Bands, GlossaryMenuBand,
+                         testing::Values(Band{79, 200, -1}, Band{79.5, 200, 0}, Band{198.5, 200, 0},
+                                         Band{199, 200, -1},  // row 0: strict x
+                                         Band{79, 250, 1}, Band{199, 250, 1}, Band{78.5, 250, -1},
+                                         Band{199.5, 250, -1}, Band{150, 175, -1},
+                                         Band{150, 175.5, 0}, Band{150, 225, 0}, Band{150, 226, -1},
+                                         Band{150, 226.5, 1}, Band{150, 276, 1}, Band{150, 430, -1},
+                                         Band{150, 480, 5}, Band{150, 634, -1}, Band{150, 684, 9},
+                                         Band{150, 684.5, -1}, Band{150, 100, -1},
+                                         Band{250, 300, -1}));
 
 TEST(Glossary, ChoosingARowShowsItsEntrysDefinitionAndMovesTheSelectionBar) {
     for (int lang : {0, 1}) {
@@ -106,7 +110,8 @@ TEST(Glossary, ChoosingARowShowsItsEntrysDefinitionAndMovesTheSelectionBar) {
         EXPECT_EQ(gl.entry(), 24);
         EXPECT_EQ(gl.definition(), 24 + 90 * lang);
         EXPECT_EQ(gl.selectionY(), 175 + 51 * 4);
-        for (int row = 0; row < 10; ++row) EXPECT_EQ(gl.label(row), 20 + row + 90 * lang) << "row " << row;
+        for (int row = 0; row < 10; ++row)
+            EXPECT_EQ(gl.label(row), 20 + row + 90 * lang) << "row " << row;
     }
 }
 
@@ -148,8 +153,9 @@ class GlossaryDeadZone : public testing::TestWithParam<DeadZone> {};
 TEST_P(GlossaryDeadZone, TheCornerUnderThePageDownButtonSelectsNothing) {
     const DeadZone& d = GetParam();
     hub::EditedData data([](std::string text) {
-        return hub::replaceLine(text, "instance 100263 ",
-                                "instance 100263 ox_glossary_button_down layer \"Controls\" at 700 720");
+        return hub::replaceLine(
+            text, "instance 100263 ",
+            "instance 100263 ox_glossary_button_down layer \"Controls\" at 700 720");
     });
     Glossary gl(0, data.gameFile());
     for (int page = 0; page < 8; ++page) {

@@ -90,9 +90,11 @@ TEST(OriginBackground, AnyOtherOriginLeavesTheLayersAsTheRoomDataHasThem) {
         SCOPED_TRACE(room);
         Game g;
         enterFrom(g, "r2_main_menu", room);
-        const eng::RoomDef& def = g.engine().data().rooms.at(static_cast<size_t>(g.roomIndex(room)));
+        const eng::RoomDef& def =
+            g.engine().data().rooms.at(static_cast<size_t>(g.roomIndex(room)));
         for (const eng::LayerDef& l : def.layers)
-            if (l.name.rfind("Background_", 0) == 0) EXPECT_EQ(g.shown(l.name), l.visible) << l.name;
+            if (l.name.rfind("Background_", 0) == 0)
+                EXPECT_EQ(g.shown(l.name), l.visible) << l.name;
     }
 }
 
@@ -129,9 +131,10 @@ TEST_P(KnowledgeReturner, LeadsBackToTheOriginEvenWhileHidden) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(KnowledgeRooms, KnowledgeReturner,
-                         testing::Values(Returner{"r_fact_box", kFactBoxClose}, Returner{"r_glossary", kGlossaryClose},
-                                         Returner{"r_further_information", kFurtherInformationClose}));
+INSTANTIATE_TEST_SUITE_P(
+    KnowledgeRooms, KnowledgeReturner,
+    testing::Values(Returner{"r_fact_box", kFactBoxClose}, Returner{"r_glossary", kGlossaryClose},
+                    Returner{"r_further_information", kFurtherInformationClose}));
 
 TEST(KnowledgeReturner, CloseButtonsShowTheirHoveredFrameInEitherLanguage) {
     for (int lang : {0, 1}) {

@@ -27,9 +27,13 @@ const eng::InstanceDef& placed(int id) {
     throw std::runtime_error("r_quiz places no instance " + std::to_string(id));
 }
 
-const eng::ObjectDef& objectOf(const eng::InstanceDef& i) { return data().objects.at(static_cast<size_t>(i.object)); }
+const eng::ObjectDef& objectOf(const eng::InstanceDef& i) {
+    return data().objects.at(static_cast<size_t>(i.object));
+}
 
-const eng::LayerDef& layerOf(const eng::InstanceDef& i) { return quizRoom().layers.at(static_cast<size_t>(i.layer)); }
+const eng::LayerDef& layerOf(const eng::InstanceDef& i) {
+    return quizRoom().layers.at(static_cast<size_t>(i.layer));
+}
 
 const eng::SpriteDef& spriteOf(const eng::InstanceDef& i) {
     return data().sprites.at(static_cast<size_t>(objectOf(i).sprite));
@@ -87,8 +91,8 @@ TEST(QuizData, TheRoomOpensOnTheIntroPage) {
         const char* name;
         bool visible;
     };
-    for (Layer l : {Layer{"Intro", true}, Layer{"Quiz", false}, Layer{"Explanation", false}, Layer{"Results", false},
-                    Layer{"Controls", true}}) {
+    for (Layer l : {Layer{"Intro", true}, Layer{"Quiz", false}, Layer{"Explanation", false},
+                    Layer{"Results", false}, Layer{"Controls", true}}) {
         bool found = false;
         for (const eng::LayerDef& d : quizRoom().layers)
             if (d.name == l.name) {
@@ -108,10 +112,13 @@ Box boxOf(int id) {
     const eng::InstanceDef& i = placed(id);
     const eng::SpriteDef& s = spriteOf(i);
     return {i.x + (s.bboxLeft - s.originX) * i.xscale, i.y + (s.bboxTop - s.originY) * i.yscale,
-            i.x + (s.bboxRight + 1 - s.originX) * i.xscale, i.y + (s.bboxBottom + 1 - s.originY) * i.yscale};
+            i.x + (s.bboxRight + 1 - s.originX) * i.xscale,
+            i.y + (s.bboxBottom + 1 - s.originY) * i.yscale};
 }
 
-bool overlap(const Box& a, const Box& b) { return a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b; }
+bool overlap(const Box& a, const Box& b) {
+    return a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b;
+}
 
 TEST(QuizData, ButtonsStandApart) {
     // A release over two of them would run both: each click moves one page.

@@ -152,7 +152,8 @@ TEST(QuizPlay, ScoreCountsTheAnswersThatMatchTheKey) {
             Quiz q(lang);
             q.play(r.answers);
             for (int k = 1; k <= 14; ++k)
-                EXPECT_EQ(q.answered(k), r.answers[k - 1] == kKey[k - 1] ? 1 : 0) << "question " << k;
+                EXPECT_EQ(q.answered(k), r.answers[k - 1] == kKey[k - 1] ? 1 : 0)
+                    << "question " << k;
             EXPECT_EQ(q.frame(kScore), r.score);
             q.expectPage(29, r.answers);
         }
@@ -286,7 +287,8 @@ TEST(QuizPlay, ButtonsShowTheirLanguageFrames) {
             q.g.move(512, 10);
             EXPECT_EQ(b.imageIndex, 2 * lang);
         }
-        for (int id : {kPrompt, 103000, 103001, 103002, 103003}) EXPECT_EQ(q.frame(id), lang) << "text " << id;
+        for (int id : {kPrompt, 103000, 103001, 103002, 103003})
+            EXPECT_EQ(q.frame(id), lang) << "text " << id;
     }
 }
 
@@ -295,7 +297,8 @@ TEST(QuizBack, LeavesForTheRoomThatOpenedItFromAnyPage) {
         const char* from;
         int page;
     };
-    const Leave leaves[] = {{"r304_school", 0}, {"r44_book_store", 1}, {"r304_school", 2}, {"r44_book_store", 29}};
+    const Leave leaves[] = {
+        {"r304_school", 0}, {"r44_book_store", 1}, {"r304_school", 2}, {"r44_book_store", 29}};
     for (const Leave& l : leaves) {
         SCOPED_TRACE(std::string(l.from) + ", page " + std::to_string(l.page));
         Quiz q(0, l.from);

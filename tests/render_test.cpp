@@ -33,8 +33,8 @@ Color pixel(const Image& img, int x, int y) {
 }
 
 bool same(Color a, Color b, int tol = 0) {
-    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol &&
-           std::abs(a.b - b.b) <= tol && std::abs(a.a - b.a) <= tol;
+    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol &&
+           std::abs(a.a - b.a) <= tol;
 }
 
 // Bounding box of the pixels that differ from the background colour.
@@ -103,7 +103,9 @@ TEST_F(RenderTest, OutputStartsOpaqueBlackAndResizesKeepingTextures) {
 struct PlaceCase {
     RectF dst;
     RectI expected;
-    friend void PrintTo(const PlaceCase& c, std::ostream* o) { *o << c.dst << " -> " << c.expected; }
+    friend void PrintTo(const PlaceCase& c, std::ostream* o) {
+        *o << c.dst << " -> " << c.expected;
+    }
 };
 
 class TexturePlacement : public RenderTest, public ::testing::WithParamInterface<PlaceCase> {};
@@ -218,8 +220,8 @@ TEST_P(UpdateKinds, UpdateTextureReproducesBytes) {
             std::copy(px, px + 4, &bytes[y * pitch + x * 4]);
             expected.rgba.insert(expected.rgba.end(), px, px + 4);
         }
-    plat::TextureId t = target ? r->createTarget(w, h)
-                               : r->createTextureFromImage(solid(w, h, Color{}), err);
+    plat::TextureId t =
+        target ? r->createTarget(w, h) : r->createTextureFromImage(solid(w, h, Color{}), err);
     ASSERT_NE(t, -1) << err;
     ASSERT_TRUE(r->updateTexture(t, bytes.data(), pitch));
     r->clear(Color{0, 0, 0, 255});
@@ -340,10 +342,12 @@ TEST_P(TextAlign, TextSitsOnItsAnchor) {
     RectI box = changedBox(read(), Color{0, 0, 0, 255});
     ASSERT_GT(box.w, 0);
     // The ink lies within the text's box placed at the anchor.
-    float left = ax - (GetParam().ha == plat::HAlign::Center ? tw / 2.0f
-                       : GetParam().ha == plat::HAlign::Right ? float(tw) : 0.0f);
-    float top = ay - (GetParam().va == plat::VAlign::Middle ? th / 2.0f
-                      : GetParam().va == plat::VAlign::Bottom ? float(th) : 0.0f);
+    float left = ax - (GetParam().ha == plat::HAlign::Center  ? tw / 2.0f
+                       : GetParam().ha == plat::HAlign::Right ? float(tw)
+                                                              : 0.0f);
+    float top = ay - (GetParam().va == plat::VAlign::Middle   ? th / 2.0f
+                      : GetParam().va == plat::VAlign::Bottom ? float(th)
+                                                              : 0.0f);
     EXPECT_GE(box.x, left - 1);
     EXPECT_LE(box.x + box.w, left + tw + 1);
     EXPECT_GE(box.y, top - 1);
@@ -376,7 +380,8 @@ Image frameOf(const Image& strip, int f, int w) {
 
 double meanLevel(const Image& img) {
     double sum = 0;
-    for (size_t i = 0; i < img.rgba.size(); i += 4) sum += img.rgba[i] + img.rgba[i + 1] + img.rgba[i + 2];
+    for (size_t i = 0; i < img.rgba.size(); i += 4)
+        sum += img.rgba[i] + img.rgba[i + 1] + img.rgba[i + 2];
     return sum / double(img.rgba.size());
 }
 

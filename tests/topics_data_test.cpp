@@ -31,7 +31,9 @@ const eng::InstanceDef& placed(const eng::RoomDef& room, int id) {
     throw std::runtime_error(room.name + " places no instance " + std::to_string(id));
 }
 
-std::string objectOf(const eng::InstanceDef& i) { return data().objects[static_cast<size_t>(i.object)].name; }
+std::string objectOf(const eng::InstanceDef& i) {
+    return data().objects[static_cast<size_t>(i.object)].name;
+}
 
 const eng::SpriteDef& spriteOf(const std::string& object) {
     int o = data().findObject(object);
@@ -59,7 +61,8 @@ TEST_P(TopicRoomData, FixedIdsStandOnTheirLayersWithTheirObjects) {
         EXPECT_EQ(room.layers[static_cast<size_t>(s.layer)].visible, j == 1) << topics::layer(j);
     }
     EXPECT_EQ(objectOf(placed(room, r.hover)), p + "_menu_hover");
-    EXPECT_EQ(data().objects[static_cast<size_t>(placed(room, r.hover).object)].index, r.hoverObject);
+    EXPECT_EQ(data().objects[static_cast<size_t>(placed(room, r.hover).object)].index,
+              r.hoverObject);
     EXPECT_EQ(game::objectNamed(p + "_menu_hover")->index, r.hoverObject);
     EXPECT_EQ(objectOf(placed(room, r.selected)), p + "_menu_selected");
     for (int j = 1; j <= r.sections(); ++j) {
@@ -87,20 +90,25 @@ TEST_P(TopicRoomData, SpritesHoldTheFramesTheCodeExpects) {
         EXPECT_EQ(s.frames, 2 * r.perLanguage[static_cast<size_t>(j - 1)]) << s.name;
         EXPECT_EQ(s.speed, 0) << s.name;
     }
-    for (const char* role : {"_menu", "_title", "_button_next", "_button_previous", "_button_close"})
+    for (const char* role :
+         {"_menu", "_title", "_button_next", "_button_previous", "_button_close"})
         EXPECT_EQ(spriteOf(p + role).speed, 0) << role;
 }
 
 INSTANTIATE_TEST_SUITE_P(Town, TopicRoomData, testing::ValuesIn(topics::rooms()),
-                         [](const testing::TestParamInfo<Room>& i) { return std::string(i.param.name); });
+                         [](const testing::TestParamInfo<Room>& i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST(PreventionData, SectionsHoldTheDocumentSlidesAndTheRoomOneDownloadControl) {
     const Room& r = topics::room("r424_prevention");
     const int needed[] = {2, 1, 10, 9};  // a document on local slide 1, none, 9, 8
     for (int j = 1; j <= 4; ++j)
-        EXPECT_GE(spriteOf("o424_slides_0" + std::to_string(j)).frames / 2, needed[j - 1]) << "section " << j;
+        EXPECT_GE(spriteOf("o424_slides_0" + std::to_string(j)).frames / 2, needed[j - 1])
+            << "section " << j;
     int controls = 0;
-    for (const eng::InstanceDef& i : roomDef(r.name).instances) controls += objectOf(i) == "o424_download_control";
+    for (const eng::InstanceDef& i : roomDef(r.name).instances)
+        controls += objectOf(i) == "o424_download_control";
     EXPECT_EQ(controls, 1);
 }
 

@@ -51,7 +51,8 @@ TEST_P(Diagnosis, TheFirstFrameShowsTheLanguagesFirstSlideAndThePreviousArrowCat
     g.frame();
     EXPECT_EQ(shown(g), first);
     EXPECT_TRUE(nextShown(g));
-    EXPECT_EQ(previousShown(g), language == 1) << "compared the placed frame with the language's first";
+    EXPECT_EQ(previousShown(g), language == 1)
+        << "compared the placed frame with the language's first";
     g.frame();
     EXPECT_FALSE(previousShown(g));
 }
@@ -108,7 +109,8 @@ TEST_P(Diagnosis, TheTenthItemShowsMenu10AloneAndTheArrowsStepSectionTenOnly) {
 }
 
 TEST_P(Diagnosis, WithNoSectionShownSectionOneStillCopiesItsSlideAndTheArrowsMoveNothing) {
-    gt::DataFolder data(gt::editRoom(gt::readText(gt::kGameFile), r.name, "layer \"Menu_1\" depth 700\n",
+    gt::DataFolder data(gt::editRoom(gt::readText(gt::kGameFile), r.name,
+                                     "layer \"Menu_1\" depth 700\n",
                                      "layer \"Menu_1\" depth 700 visible 0\n"));
     Game g(data.gameFile());
     g.enter(r.name, language);
@@ -131,10 +133,10 @@ TEST_P(Diagnosis, WithNoSectionShownSectionOneStillCopiesItsSlideAndTheArrowsMov
 }
 
 TEST_P(Diagnosis, AOneSlideSectionOneHidesTheNextArrowFromItsCreateAndNeitherArrowMovesIt) {
-    gt::DataFolder data(
-        gt::replaceOnce(gt::readText(gt::kGameFile),
-                        "sprite spr_431_slides_01 frames 6 size 340 242 picture \"sprites/spr_431_slides_01.png\"",
-                        "sprite spr_431_slides_01 frames 2 size 340 242"));
+    gt::DataFolder data(gt::replaceOnce(
+        gt::readText(gt::kGameFile),
+        "sprite spr_431_slides_01 frames 6 size 340 242 picture \"sprites/spr_431_slides_01.png\"",
+        "sprite spr_431_slides_01 frames 2 size 340 242"));
     Game g(data.gameFile());
     g.enter(r.name, language);
     EXPECT_FALSE(nextShown(g));
@@ -175,7 +177,9 @@ TEST_P(Diagnosis, TheHoverHighlightFindsAllTenRowsAndNothingBelowThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Diagnosis, testing::Values(0, 1),
-                         [](const testing::TestParamInfo<int>& i) { return "language" + std::to_string(i.param); });
+                         [](const testing::TestParamInfo<int>& i) {
+                             return "language" + std::to_string(i.param);
+                         });
 
 // ---- the game data and the object list
 
@@ -190,8 +194,10 @@ TEST(HospitalTopicsData, TheDiagnosisRoomsStepsRunPreviousArrowSlidesNextArrowMe
         if (std::string(d.name).rfind("o431_", 0) == 0)
             for (const game::EventDecl& e : d.events)
                 if (e.kind == eng::EventKind::Step) withStep[d.index] = d.name;
-    const std::map<int, std::string> want = {
-        {59, "o431_button_previous"}, {80, "o431_slides_01"}, {116, "o431_button_next"}, {134, "o431_menu"}};
+    const std::map<int, std::string> want = {{59, "o431_button_previous"},
+                                             {80, "o431_slides_01"},
+                                             {116, "o431_button_next"},
+                                             {134, "o431_menu"}};
     EXPECT_EQ(withStep, want);
     for (const auto& [index, name] : want) {
         const int o = data().findObject(name);

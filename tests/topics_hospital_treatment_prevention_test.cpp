@@ -21,10 +21,10 @@ using village_test::Game;
 
 const topics::Room& prevention() { return topics::room("r434_prevention"); }
 
-const std::string kGuidelines =
-    std::string(game::docs::server()) +
-    "/wp-content/uploads/2021/05/"
-    "WHO-FAO-OIE-Guidelines-for-the-surveillance-prevention-and-control-of-taeniosis-cysticecosis-Kez.pdf";
+const std::string kGuidelines = std::string(game::docs::server()) +
+                                "/wp-content/uploads/2021/05/"
+                                "WHO-FAO-OIE-Guidelines-for-the-surveillance-prevention-and-"
+                                "control-of-taeniosis-cysticecosis-Kez.pdf";
 
 constexpr int kSection2 = 100372;
 constexpr int kPerLanguage = 4;  // section 2's slides per language in the game data
@@ -45,7 +45,9 @@ struct Release {
     double x, y;
     bool opens;
 };
-void PrintTo(const Release& r, std::ostream* o) { *o << "slide " << r.slide << " at (" << r.x << ", " << r.y << ")"; }
+void PrintTo(const Release& r, std::ostream* o) {
+    *o << "slide " << r.slide << " at (" << r.x << ", " << r.y << ")";
+}
 
 class HospitalGuidelines : public testing::TestWithParam<Release> {};
 
@@ -129,8 +131,9 @@ TEST(HospitalPreventionRoom, OnlyTheReleaseAndWhereItHappensCount) {
 }
 
 TEST(HospitalPreventionRoom, AnArrowOverTheGuidelinesOpensThemAsItStepsOntoTheirSlide) {
-    village_test::EditedData data({{"instance 105313 o434_button_next layer \"Instances\" at 840 660",
-                                    "instance 105313 o434_button_next layer \"Instances\" at 780 420"}});
+    village_test::EditedData data(
+        {{"instance 105313 o434_button_next layer \"Instances\" at 840 660",
+          "instance 105313 o434_button_next layer \"Instances\" at 780 420"}});
     Game g(data.gameFile());
     const topics::Room& r = prevention();
     g.enter(r.name, 1);
@@ -158,14 +161,25 @@ const eng::ObjectDef& object(const std::string& name) {
 }
 
 TEST(HospitalTreatmentAndPreventionData, ObjectsHoldTheirIndexes) {
-    const std::map<std::string, int> indexes = {
-        {"o433_title", 354},          {"o433_menu", 355},           {"o433_menu_selected", 356},
-        {"o433_button_next", 357},    {"o433_button_previous", 358}, {"o433_button_close", 359},
-        {"o433_slides_01", 360},      {"o433_slides_02", 361},      {"o433_menu_hover", 331},
-        {"o434_title", 362},          {"o434_menu", 363},           {"o434_menu_selected", 364},
-        {"o434_button_next", 365},    {"o434_button_previous", 366}, {"o434_button_close", 367},
-        {"o434_slides_01", 368},      {"o434_slides_02", 369},      {"o434_download_control", 370},
-        {"o434_menu_hover", 84}};
+    const std::map<std::string, int> indexes = {{"o433_title", 354},
+                                                {"o433_menu", 355},
+                                                {"o433_menu_selected", 356},
+                                                {"o433_button_next", 357},
+                                                {"o433_button_previous", 358},
+                                                {"o433_button_close", 359},
+                                                {"o433_slides_01", 360},
+                                                {"o433_slides_02", 361},
+                                                {"o433_menu_hover", 331},
+                                                {"o434_title", 362},
+                                                {"o434_menu", 363},
+                                                {"o434_menu_selected", 364},
+                                                {"o434_button_next", 365},
+                                                {"o434_button_previous", 366},
+                                                {"o434_button_close", 367},
+                                                {"o434_slides_01", 368},
+                                                {"o434_slides_02", 369},
+                                                {"o434_download_control", 370},
+                                                {"o434_menu_hover", 84}};
     for (const auto& [name, index] : indexes) {
         const game::ObjectDecl* d = game::objectNamed(name);
         ASSERT_NE(d, nullptr) << name;
@@ -174,16 +188,20 @@ TEST(HospitalTreatmentAndPreventionData, ObjectsHoldTheirIndexes) {
     }
 }
 
-TEST(HospitalTreatmentAndPreventionData, ThePreventionRoomHoldsOneSpritelessDownloadControlAndSection2ItsSlides) {
-    const eng::RoomDef& room = data().rooms.at(static_cast<size_t>(data().findRoom(prevention().name)));
+TEST(HospitalTreatmentAndPreventionData,
+     ThePreventionRoomHoldsOneSpritelessDownloadControlAndSection2ItsSlides) {
+    const eng::RoomDef& room =
+        data().rooms.at(static_cast<size_t>(data().findRoom(prevention().name)));
     int controls = 0;
     for (const eng::InstanceDef& i : room.instances)
         controls += data().objects[static_cast<size_t>(i.object)].name == "o434_download_control";
     EXPECT_EQ(controls, 1);
     EXPECT_LT(object("o434_download_control").sprite, 0);
     std::vector<eng::EventKind> kinds;
-    for (const game::EventDecl& e : game::objectNamed("o434_download_control")->events) kinds.push_back(e.kind);
-    EXPECT_EQ(kinds, (std::vector<eng::EventKind>{eng::EventKind::PreCreate, eng::EventKind::Step}));
+    for (const game::EventDecl& e : game::objectNamed("o434_download_control")->events)
+        kinds.push_back(e.kind);
+    EXPECT_EQ(kinds,
+              (std::vector<eng::EventKind>{eng::EventKind::PreCreate, eng::EventKind::Step}));
     const eng::ObjectDef& section2 = object("o434_slides_02");
     ASSERT_GE(section2.sprite, 0);
     EXPECT_EQ(data().sprites.at(static_cast<size_t>(section2.sprite)).frames, 2 * kPerLanguage);

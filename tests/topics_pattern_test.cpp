@@ -47,16 +47,34 @@ struct Pointer {
 TEST_P(TopicRoom, HoverHighlightFollowsTheMenuBands) {
     const int last = r.sections() - 1;
     const Pointer table[] = {
-        {80, 176, 0},    {100, 225, 0},   {198, 200, 0},  {79, 200, -1},   {199, 200, -1},  {100, 175, -1},
-        {100, 226, -1},  {100, 225.5, -1}, {79, 250, 1},   {199, 250, 1},   {100, 227, 1},   {78, 250, -1},
-        {200, 250, -1},  {100, 300, 2},   {100, 277, -1}, {100, 278, 2},   {100, 429, 4},   {100, 430, -1},
-        {100, 225.0 + 51 * last, last},   {100, 226.0 + 51 * last, -1},     {100, 227.0 + 51 * last, last + 1},
+        {80, 176, 0},
+        {100, 225, 0},
+        {198, 200, 0},
+        {79, 200, -1},
+        {199, 200, -1},
+        {100, 175, -1},
+        {100, 226, -1},
+        {100, 225.5, -1},
+        {79, 250, 1},
+        {199, 250, 1},
+        {100, 227, 1},
+        {78, 250, -1},
+        {200, 250, -1},
+        {100, 300, 2},
+        {100, 277, -1},
+        {100, 278, 2},
+        {100, 429, 4},
+        {100, 430, -1},
+        {100, 225.0 + 51 * last, last},
+        {100, 226.0 + 51 * last, -1},
+        {100, 227.0 + 51 * last, last + 1},
         {500, 400, -1},
     };
     for (int language : {0, 1}) {
         g.enter(r.name, language);
         for (const Pointer& p : table) {
-            SCOPED_TRACE(testing::Message() << "language " << language << " at (" << p.x << ", " << p.y << ")");
+            SCOPED_TRACE(testing::Message()
+                         << "language " << language << " at (" << p.x << ", " << p.y << ")");
             g.move(p.x, p.y);
             const int row = p.row < r.sections() ? p.row : -1;
             eng::Instance& hover = g.inst(r.hover);
@@ -92,7 +110,8 @@ TEST_P(TopicRoom, EverySectionStepsToItsEndAndBackInBothLanguages) {
         for (int j = 1; j <= r.sections(); ++j) {
             const int n = r.perLanguage[static_cast<size_t>(j - 1)];
             const double first = n * language, last = n * (language + 1) - 1;
-            SCOPED_TRACE(testing::Message() << "language " << language << ", section " << j << " of " << n);
+            SCOPED_TRACE(testing::Message()
+                         << "language " << language << ", section " << j << " of " << n);
             g.clickOn(r.item(j));
             EXPECT_EQ(slide(j), first);
             EXPECT_FALSE(previousShown());
@@ -174,6 +193,8 @@ TEST_P(TopicRoom, CloseGoesBackToTheBuildingAndTheNextVisitStartsAfresh) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Town, TopicRoom, testing::ValuesIn(topics::rooms()),
-                         [](const testing::TestParamInfo<Room>& i) { return std::string(i.param.name); });
+                         [](const testing::TestParamInfo<Room>& i) {
+                             return std::string(i.param.name);
+                         });
 
 }  // namespace

@@ -17,10 +17,10 @@ using village_test::Game;
 
 const topics::Room& prevention() { return topics::room("r424_prevention"); }
 
-const std::string kGuidelines =
-    std::string(game::docs::server()) +
-    "/wp-content/uploads/2021/05/"
-    "WHO-FAO-OIE-Guidelines-for-the-surveillance-prevention-and-control-of-taeniosis-cysticecosis-Kez.pdf";
+const std::string kGuidelines = std::string(game::docs::server()) +
+                                "/wp-content/uploads/2021/05/"
+                                "WHO-FAO-OIE-Guidelines-for-the-surveillance-prevention-and-"
+                                "control-of-taeniosis-cysticecosis-Kez.pdf";
 const std::string& kHandbook = village_test::kHandbook;
 
 // Enters the room in `language`, shows `section` and steps it to its local
@@ -99,7 +99,7 @@ TEST(PreventionRoom, OnlyTheReleaseAndWhereItHappensCount) {
     press.windowX = 150;
     press.windowY = 600;
     press.pressedButtons = {1};
-    g.frame(press);  // pressed outside ...
+    g.frame(press);       // pressed outside ...
     g.release(830, 500);  // ... released inside
     EXPECT_EQ(g.urls, std::vector<std::string>{kGuidelines});
 

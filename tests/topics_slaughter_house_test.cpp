@@ -42,7 +42,9 @@ struct Release {
     double x, y;
     bool opens;
 };
-void PrintTo(const Release& r, std::ostream* o) { *o << "slide " << r.slide << " at (" << r.x << ", " << r.y << ")"; }
+void PrintTo(const Release& r, std::ostream* o) {
+    *o << "slide " << r.slide << " at (" << r.x << ", " << r.y << ")";
+}
 
 class MeatInspectionManual : public testing::TestWithParam<Release> {};
 
@@ -129,8 +131,9 @@ TEST(MeatInspectionRoom, OnlyTheReleaseAndWhereItHappensCount) {
 }
 
 TEST(MeatInspectionRoom, AnArrowOverTheManualOpensItAsItStepsOntoItsSlide) {
-    village_test::EditedData data({{"instance 105607 o412_button_next layer \"Instances\" at 840 660",
-                                    "instance 105607 o412_button_next layer \"Instances\" at 760 420"}});
+    village_test::EditedData data(
+        {{"instance 105607 o412_button_next layer \"Instances\" at 840 660",
+          "instance 105607 o412_button_next layer \"Instances\" at 760 420"}});
     Game g(data.gameFile());
     const topics::Room& r = meat();
     g.enter(r.name, 1);
@@ -158,12 +161,20 @@ const eng::ObjectDef& object(const std::string& name) {
 }
 
 TEST(MeatInspectionData, ObjectsHoldTheirIndexes) {
-    const std::map<std::string, int> indexes = {
-        {"o412_title", 53},           {"o412_menu", 272},           {"o412_menu_selected", 273},
-        {"o412_slides_01", 274},      {"o412_slides_02", 275},      {"o412_slides_03", 371},
-        {"o412_slides_04", 372},      {"o412_slides_05", 373},      {"o412_slides_06", 374},
-        {"o412_button_next", 375},    {"o412_button_previous", 377}, {"o412_button_close", 378},
-        {"o412_download_control", 379}, {"o412_menu_hover", 294}};
+    const std::map<std::string, int> indexes = {{"o412_title", 53},
+                                                {"o412_menu", 272},
+                                                {"o412_menu_selected", 273},
+                                                {"o412_slides_01", 274},
+                                                {"o412_slides_02", 275},
+                                                {"o412_slides_03", 371},
+                                                {"o412_slides_04", 372},
+                                                {"o412_slides_05", 373},
+                                                {"o412_slides_06", 374},
+                                                {"o412_button_next", 375},
+                                                {"o412_button_previous", 377},
+                                                {"o412_button_close", 378},
+                                                {"o412_download_control", 379},
+                                                {"o412_menu_hover", 294}};
     for (const auto& [name, index] : indexes) {
         const game::ObjectDecl* d = game::objectNamed(name);
         ASSERT_NE(d, nullptr) << name;
@@ -180,8 +191,10 @@ TEST(MeatInspectionData, TheRoomHoldsOneSpritelessDownloadControlAndSection4TheM
     EXPECT_EQ(controls, 1);
     EXPECT_LT(object("o412_download_control").sprite, 0);
     std::vector<eng::EventKind> kinds;
-    for (const game::EventDecl& e : game::objectNamed("o412_download_control")->events) kinds.push_back(e.kind);
-    EXPECT_EQ(kinds, (std::vector<eng::EventKind>{eng::EventKind::PreCreate, eng::EventKind::Step}));
+    for (const game::EventDecl& e : game::objectNamed("o412_download_control")->events)
+        kinds.push_back(e.kind);
+    EXPECT_EQ(kinds,
+              (std::vector<eng::EventKind>{eng::EventKind::PreCreate, eng::EventKind::Step}));
     const eng::ObjectDef& section4 = object("o412_slides_04");
     ASSERT_GE(section4.sprite, 0);
     EXPECT_GE(data().sprites.at(static_cast<size_t>(section4.sprite)).frames / 2, 7);

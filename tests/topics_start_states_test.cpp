@@ -28,8 +28,8 @@ public:
         std::string text = village_test::readFile(village_test::kGameFile);
         for (const Edit& e : edits) text = apply(text, e);
         village_test::writeFile(scratch_.path("game.ios"), text);
-        std::filesystem::create_directory_symlink(std::filesystem::path(GAME_BINARY_DIR) / "sprites",
-                                                  scratch_.path("sprites"));
+        std::filesystem::create_directory_symlink(
+            std::filesystem::path(GAME_BINARY_DIR) / "sprites", scratch_.path("sprites"));
     }
     std::string gameFile() const { return scratch_.path("game.ios"); }
 
@@ -48,7 +48,9 @@ private:
             if (e.room && line == "end") inRoom = false;
             out += line + "\n";
         }
-        if (found != 1) throw std::runtime_error("expected one line \"" + e.from + "\", found " + std::to_string(found));
+        if (found != 1)
+            throw std::runtime_error("expected one line \"" + e.from + "\", found " +
+                                     std::to_string(found));
         return out;
     }
     village_test::Scratch scratch_;
@@ -58,7 +60,8 @@ const topics::Room& risk() { return topics::room("r422_risk_factors"); }
 const topics::Room& diagnosis() { return topics::room("r421_diagnosis"); }
 
 TEST(TopicStartStates, WithNoSectionShownTheArrowsStayAsPlacedUntilTheMenuShowsOne) {
-    StartState data({{"r422_risk_factors", "layer \"Menu_1\" depth 700", "layer \"Menu_1\" depth 700 visible 0"}});
+    StartState data({{"r422_risk_factors", "layer \"Menu_1\" depth 700",
+                      "layer \"Menu_1\" depth 700 visible 0"}});
     Game g(data.gameFile());
     const topics::Room& r = risk();
     g.enter(r.name, 0);
@@ -74,9 +77,12 @@ TEST(TopicStartStates, WithNoSectionShownTheArrowsStayAsPlacedUntilTheMenuShowsO
 }
 
 TEST(TopicStartStates, AOneSlideFirstSectionHidesTheNextArrowFromTheStart) {
-    StartState data({{nullptr, "sprite spr_422_slides_01 frames 6 size 340 242 picture \"sprites/spr_422_slides_01.png\"",
+    StartState data({{nullptr,
+                      "sprite spr_422_slides_01 frames 6 size 340 242 picture "
+                      "\"sprites/spr_422_slides_01.png\"",
                       "sprite spr_422_slides_01 frames 2 size 340 242"},
-                     {"r422_risk_factors", "layer \"Menu_1\" depth 700", "layer \"Menu_1\" depth 700 visible 0"}});
+                     {"r422_risk_factors", "layer \"Menu_1\" depth 700",
+                      "layer \"Menu_1\" depth 700 visible 0"}});
     Game g(data.gameFile());
     const topics::Room& r = risk();
     for (int language : {0, 1}) {
@@ -93,7 +99,8 @@ TEST(TopicStartStates, AOneSlideFirstSectionHidesTheNextArrowFromTheStart) {
 }
 
 TEST(TopicStartStates, WithTwoSectionsShownTheLowerOneDrivesTheArrows) {
-    StartState data({{"r421_diagnosis", "layer \"Menu_3\" depth 700 visible 0", "layer \"Menu_3\" depth 700"}});
+    StartState data(
+        {{"r421_diagnosis", "layer \"Menu_3\" depth 700 visible 0", "layer \"Menu_3\" depth 700"}});
     Game g(data.gameFile());
     const topics::Room& r = diagnosis();
     g.enter(r.name, 1);
@@ -105,17 +112,19 @@ TEST(TopicStartStates, WithTwoSectionsShownTheLowerOneDrivesTheArrows) {
 }
 
 TEST(TopicStartStates, AnArrowOverADocumentOpensItWhenItStepsOntoItsSlide) {
-    StartState data({{"r424_prevention", "instance 104545 o424_button_next layer \"Instances\" at 840 660",
-                      "instance 104545 o424_button_next layer \"Instances\" at 800 500"}});
+    StartState data(
+        {{"r424_prevention", "instance 104545 o424_button_next layer \"Instances\" at 840 660",
+          "instance 104545 o424_button_next layer \"Instances\" at 800 500"}});
     Game g(data.gameFile());
     const topics::Room& r = topics::room("r424_prevention");
     g.enter(r.name, 0);
     g.clickOn(r.next);
     EXPECT_EQ(g.inst(r.slides[0]).imageIndex, 1);
-    EXPECT_EQ(g.urls, std::vector<std::string>{std::string(game::docs::server()) +
-                                               "/wp-content/uploads/2021/05/"
-                                               "WHO-FAO-OIE-Guidelines-for-the-surveillance-prevention-and-control-"
-                                               "of-taeniosis-cysticecosis-Kez.pdf"});
+    EXPECT_EQ(g.urls, std::vector<std::string>{
+                          std::string(game::docs::server()) +
+                          "/wp-content/uploads/2021/05/"
+                          "WHO-FAO-OIE-Guidelines-for-the-surveillance-prevention-and-control-"
+                          "of-taeniosis-cysticecosis-Kez.pdf"});
 }
 
 }  // namespace

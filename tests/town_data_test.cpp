@@ -25,7 +25,8 @@ const eng::RoomDef& room(const std::string& name) {
     return data().rooms[static_cast<size_t>(r)];
 }
 
-std::vector<const eng::InstanceDef*> placedOf(const std::string& roomName, const std::string& object) {
+std::vector<const eng::InstanceDef*> placedOf(const std::string& roomName,
+                                              const std::string& object) {
     int o = data().findObject(object);
     std::vector<const eng::InstanceDef*> out;
     for (const eng::InstanceDef& i : room(roomName).instances)
@@ -57,15 +58,21 @@ struct Topic {
 void PrintTo(const Topic& t, std::ostream* o) { *o << t.icon; }
 
 const Topic kTopics[] = {
-    {"r41_slaughter_house", "o41_button_humane_killing_of_a_pig", "o41_text_humane_killing_of_a_pig", 100361,
-     "r411_humane_killing_of_a_pig"},
-    {"r41_slaughter_house", "o41_button_meat_inspection", "o41_text_meat_inspection", 100358, "r412_meat_inspection"},
-    {"r42_veterinary_clinic", "o42_button_diagnosis", "o42_text_diagnosis", 100347, "r421_diagnosis"},
-    {"r42_veterinary_clinic", "o42_button_risk_factors", "o42_text_risk_factors", 100348, "r422_risk_factors"},
-    {"r42_veterinary_clinic", "o42_button_treatment", "o42_text_treatment", 100349, "r423_treatment"},
-    {"r42_veterinary_clinic", "o42_button_prevention", "o42_text_prevention", 100350, "r424_prevention"},
+    {"r41_slaughter_house", "o41_button_humane_killing_of_a_pig",
+     "o41_text_humane_killing_of_a_pig", 100361, "r411_humane_killing_of_a_pig"},
+    {"r41_slaughter_house", "o41_button_meat_inspection", "o41_text_meat_inspection", 100358,
+     "r412_meat_inspection"},
+    {"r42_veterinary_clinic", "o42_button_diagnosis", "o42_text_diagnosis", 100347,
+     "r421_diagnosis"},
+    {"r42_veterinary_clinic", "o42_button_risk_factors", "o42_text_risk_factors", 100348,
+     "r422_risk_factors"},
+    {"r42_veterinary_clinic", "o42_button_treatment", "o42_text_treatment", 100349,
+     "r423_treatment"},
+    {"r42_veterinary_clinic", "o42_button_prevention", "o42_text_prevention", 100350,
+     "r424_prevention"},
     {"r43_hospital", "o43_button_diagnosis", "o43_text_diagnosis", 100211, "r431_diagnosis"},
-    {"r43_hospital", "o43_button_risk_factors", "o43_text_risk_factors", 100213, "r432_risk_factors"},
+    {"r43_hospital", "o43_button_risk_factors", "o43_text_risk_factors", 100213,
+     "r432_risk_factors"},
     {"r43_hospital", "o43_button_treatment", "o43_text_treatment", 100214, "r433_treatment"},
     {"r43_hospital", "o43_button_prevention", "o43_text_prevention", 100212, "r434_prevention"},
 };
@@ -89,7 +96,9 @@ TEST_P(TownTopicData, IconAndCaptionStandInTheirRoomWithTheirFrames) {
     ASSERT_GE(data().findRoom(t.enters), 0);
     EXPECT_LT(data().findObject(t.enters), 0);
     EXPECT_LT(data().findSprite(t.enters), 0);
-    const char* wayOut = std::string(t.enters) == "r411_humane_killing_of_a_pig" ? "o411_button_close" : "o400_button_town";
+    const char* wayOut = std::string(t.enters) == "r411_humane_killing_of_a_pig"
+                             ? "o411_button_close"
+                             : "o400_button_town";
     EXPECT_EQ(placedOf(t.enters, wayOut).size(), 1u);
 }
 

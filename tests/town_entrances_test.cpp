@@ -15,7 +15,7 @@ namespace {
 using hub::Game;
 using hub::Point;
 
-constexpr Point kNowhere{512, 650};    // over nothing of an entrance room
+constexpr Point kNowhere{512, 650};     // over nothing of an entrance room
 constexpr Point kTownButton{120, 730};  // the way back to the town
 
 struct Entrance {
@@ -38,10 +38,28 @@ struct Topic {
 void PrintTo(const Topic& t, std::ostream* o) { *o << t.entrance->room << " " << t.name; }
 
 const Topic kTopics[] = {
-    {"humane killing", &kSlaughterHouse, 104001, 100361, {302, 320}, {302, 500}, "r411_humane_killing_of_a_pig"},
-    {"meat inspection", &kSlaughterHouse, 104002, 100358, {722, 320}, {722, 500}, "r412_meat_inspection"},
+    {"humane killing",
+     &kSlaughterHouse,
+     104001,
+     100361,
+     {302, 320},
+     {302, 500},
+     "r411_humane_killing_of_a_pig"},
+    {"meat inspection",
+     &kSlaughterHouse,
+     104002,
+     100358,
+     {722, 320},
+     {722, 500},
+     "r412_meat_inspection"},
     {"diagnosis", &kVeterinaryClinic, 104011, 100347, {162, 300}, {162, 450}, "r421_diagnosis"},
-    {"risk factors", &kVeterinaryClinic, 104012, 100348, {402, 300}, {402, 450}, "r422_risk_factors"},
+    {"risk factors",
+     &kVeterinaryClinic,
+     104012,
+     100348,
+     {402, 300},
+     {402, 450},
+     "r422_risk_factors"},
     {"treatment", &kVeterinaryClinic, 104013, 100349, {642, 300}, {642, 450}, "r423_treatment"},
     {"prevention", &kVeterinaryClinic, 104014, 100350, {882, 300}, {882, 450}, "r424_prevention"},
     {"diagnosis", &kHospital, 104021, 100211, {162, 300}, {162, 450}, "r431_diagnosis"},
@@ -107,13 +125,15 @@ TEST_P(TopicInLanguage, IconAndCaptionEachEnterTheTopicsRoomOnce) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Topics, TopicInLanguage, testing::Combine(testing::ValuesIn(kTopics), testing::Values(0, 1)));
+INSTANTIATE_TEST_SUITE_P(Topics, TopicInLanguage,
+                         testing::Combine(testing::ValuesIn(kTopics), testing::Values(0, 1)));
 
 TEST(TownEntrance, CrossingFromOneIconOntoTheNextMovesTheHighlight) {
     for (int lang : {0, 1}) {
         Game g;
         enter(g, "r43_hospital", lang, kTopics[6].onIcon);
-        EXPECT_EQ(frames(g), (std::vector<double>{1, 2.0 * lang + 1, 0, 2.0 * lang, 0, 2.0 * lang, 0, 2.0 * lang}))
+        EXPECT_EQ(frames(g), (std::vector<double>{1, 2.0 * lang + 1, 0, 2.0 * lang, 0, 2.0 * lang,
+                                                  0, 2.0 * lang}))
             << "the pointer resting on an icon at the start highlights it at the first frame";
         for (size_t i = 7; i <= 9; ++i) {
             g.move(kTopics[i].onIcon.x, kTopics[i].onIcon.y);
@@ -168,8 +188,9 @@ TEST_P(EntranceRoom, ComingBackFromATopicRoomShowsEveryTopicInItsNormalLook) {
 INSTANTIATE_TEST_SUITE_P(Rooms, EntranceRoom, testing::ValuesIn(kEntrances));
 
 TEST(TownEntrance, TheTownHubLeadsIntoEachBuilding) {
-    const std::pair<Point, const char*> buildings[] = {
-        {{150, 300}, "r41_slaughter_house"}, {{390, 300}, "r42_veterinary_clinic"}, {{630, 300}, "r43_hospital"}};
+    const std::pair<Point, const char*> buildings[] = {{{150, 300}, "r41_slaughter_house"},
+                                                       {{390, 300}, "r42_veterinary_clinic"},
+                                                       {{630, 300}, "r43_hospital"}};
     for (const auto& [at, room] : buildings) {
         Game g;
         g.goTo("r4_town");

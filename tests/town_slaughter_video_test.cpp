@@ -99,7 +99,8 @@ TEST_F(SlaughterVideo, PlaysAtOnceStretchedIntoTheVideoArea) {
     ASSERT_NE(buf, nullptr);
     EXPECT_EQ(buf->size, 614400u);
     const std::string h = handleText(run);
-    EXPECT_EQ(run.traced("video"), (Strings{"add \"" + folder->file(kVideoFile) + "\" " + h, "play " + h}));
+    EXPECT_EQ(run.traced("video"),
+              (Strings{"add \"" + folder->file(kVideoFile) + "\" " + h, "play " + h}));
 
     run.idle(3);
     EXPECT_TRUE(showsRed(run));
@@ -186,7 +187,8 @@ TEST_F(SlaughterVideo, CloseStopsTheVideoAndTheRoomsEndReleasesIt) {
     EXPECT_EQ(run.traced("video"), (Strings{"stop " + h, "delete " + h}));
     bool released = false;
     for (const gt::Ran& r : run.ran())
-        if (r.entry == gt::entry("o411_video", gt::EventKind::RoomEnd)) released = r.instance == kPlayer;
+        if (r.entry == gt::entry("o411_video", gt::EventKind::RoomEnd))
+            released = r.instance == kPlayer;
     EXPECT_TRUE(released) << "the player's own room end released it";
     EXPECT_TRUE(nothingLeft(run));
 }
@@ -197,7 +199,8 @@ TEST_F(SlaughterVideo, LeavingAndEnteringManyTimesLeavesNothingBehind) {
     for (int visit = 0; visit < 6; ++visit) {
         SCOPED_TRACE("visit " + std::to_string(visit));
         enterVideoRoom(run);
-        EXPECT_TRUE(run.engine().video().isPlaying(handle(run))) << "each visit plays from the start";
+        EXPECT_TRUE(run.engine().video().isPlaying(handle(run)))
+            << "each visit plays from the start";
         run.idle(2);
         EXPECT_EQ(run.engine().video().openCount(), 1u);
         EXPECT_EQ(run.engine().liveBuffers(), 1u);
@@ -230,7 +233,8 @@ TEST(SlaughterVideoFile, NoPlayableFileGivesAnEmptyAreaAndNoError) {
         const char* name;
         const char* bytes;  // null: no file
     };
-    const Case cases[] = {{"missing", nullptr}, {"empty", ""}, {"not a video", "this is not a webm file\n"}};
+    const Case cases[] = {
+        {"missing", nullptr}, {"empty", ""}, {"not a video", "this is not a webm file\n"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DataFolder folder;

@@ -47,14 +47,21 @@ protected:
         dir = tmpl;
         const std::string ff = "ffmpeg -nostdin -loglevel error -y ";
         // testsrc draws a different picture every frame: 10 frames, 0.0 .. 0.9 s.
-        bool ok = sh(ff + "-f lavfi -i testsrc=size=64x48:rate=10 -t 1 -c:v libvpx -b:v 300k " + q("clip.webm"));
-        // A red 32x24 half second, then 64x48 blue on the left and white on the right, in one stream.
-        ok = ok && sh(ff + "-f lavfi -i color=c=red:size=32x24:rate=10 -t 0.5 -c:v libvpx " + q("small.webm"));
-        ok = ok && sh(ff + "-f lavfi -i color=c=blue:size=64x48:rate=10,drawbox=x=32:w=32:h=48:c=white:t=fill "
-                           "-t 0.5 -c:v libvpx " + q("large.webm"));
-        std::ofstream(dir / "parts.txt") << "file '" << file("small.webm") << "'\nfile '" << file("large.webm")
-                                         << "'\n";
-        ok = ok && sh(ff + "-f concat -safe 0 -i " + q("parts.txt") + " -c copy " + q("resize.webm"));
+        bool ok = sh(ff + "-f lavfi -i testsrc=size=64x48:rate=10 -t 1 -c:v libvpx -b:v 300k " +
+                     q("clip.webm"));
+        // A red 32x24 half second, then 64x48 blue on the left and white on the right, in one
+        // stream.
+        ok = ok && sh(ff + "-f lavfi -i color=c=red:size=32x24:rate=10 -t 0.5 -c:v libvpx " +
+                      q("small.webm"));
+        ok = ok &&
+             sh(ff +
+                "-f lavfi -i color=c=blue:size=64x48:rate=10,drawbox=x=32:w=32:h=48:c=white:t=fill "
+                "-t 0.5 -c:v libvpx " +
+                q("large.webm"));
+        std::ofstream(dir / "parts.txt")
+            << "file '" << file("small.webm") << "'\nfile '" << file("large.webm") << "'\n";
+        ok = ok &&
+             sh(ff + "-f concat -safe 0 -i " + q("parts.txt") + " -c copy " + q("resize.webm"));
         ok = ok && sh(ff + "-f lavfi -i sine=d=0.5 -c:a libvorbis " + q("sound.webm"));
         std::ofstream(dir / "empty.webm");
         std::ofstream garbage(dir / "garbage.webm", std::ios::binary);
@@ -101,7 +108,8 @@ TEST_F(VideoTest, OpensAtTheFirstFrameSizeAsOpaqueRgba) {
     EXPECT_EQ(d->height(), 48);
     ASSERT_EQ(d->frameBytes(), 64u * 48u * 4u);
     EXPECT_NEAR(d->duration(), 1.0, 0.05);
-    for (size_t i = 3; i < d->frameBytes(); i += 4) ASSERT_EQ(d->frame()[i], 255) << "alpha at byte " << i;
+    for (size_t i = 3; i < d->frameBytes(); i += 4)
+        ASSERT_EQ(d->frame()[i], 255) << "alpha at byte " << i;
 }
 
 TEST_F(VideoTest, RefusesFilesThatAreNotVideosAndSaysWhy) {
@@ -123,7 +131,9 @@ TEST_F(VideoTest, RefusesFilesThatAreNotVideosAndSaysWhy) {
 
         eng::VideoExtension ext;
         std::vector<std::string> trace;
-        ext.setTrace([&](const std::string& op, const std::string& args) { trace.push_back(op + " " + args); });
+        ext.setTrace([&](const std::string& op, const std::string& args) {
+            trace.push_back(op + " " + args);
+        });
         EXPECT_EQ(ext.add(path), -1);
         EXPECT_EQ(ext.lastError(), err);
         EXPECT_FALSE(ext.exists(-1));
@@ -139,7 +149,8 @@ TEST_F(VideoTest, AdvanceShowsTheLastFrameDueAndReportsTheEnd) {
     Bytes first(d->frame(), d->frame() + d->frameBytes());
 
     EXPECT_TRUE(d->advanceTo(0.05));
-    EXPECT_EQ(Bytes(d->frame(), d->frame() + d->frameBytes()), first) << "frame 1 is not due before 0.1 s";
+    EXPECT_EQ(Bytes(d->frame(), d->frame() + d->frameBytes()), first)
+        << "frame 1 is not due before 0.1 s";
     EXPECT_TRUE(d->advanceTo(0.1));
     Bytes second(d->frame(), d->frame() + d->frameBytes());
     EXPECT_NE(second, first);
@@ -157,8 +168,9 @@ TEST_F(VideoTest, AdvanceShowsTheLastFrameDueAndReportsTheEnd) {
 TEST_F(VideoTest, KeepsTheOpenSizeWhenTheStreamChangesSize) {
     // The clip must truly hold frames of two sizes for this test to mean anything.
     if (!sh("command -v ffprobe")) GTEST_SKIP() << "ffprobe is not on PATH";
-    std::string sizes = capture("ffprobe -v error -select_streams v -show_entries frame=width,height -of csv=p=0 " +
-                                q("resize.webm"));
+    std::string sizes =
+        capture("ffprobe -v error -select_streams v -show_entries frame=width,height -of csv=p=0 " +
+                q("resize.webm"));
     std::set<std::string> seen;
     for (size_t at = 0, nl; (nl = sizes.find('\n', at)) != std::string::npos; at = nl + 1)
         seen.insert(sizes.substr(at, nl - at));
@@ -190,7 +202,8 @@ TEST_F(VideoTest, KeepsTheOpenSizeWhenTheStreamChangesSize) {
 TEST_F(VideoTest, PlaybackStatesFollowTheGameCalls) {
     eng::VideoExtension ext;
     std::vector<std::string> trace;
-    ext.setTrace([&](const std::string& op, const std::string& args) { trace.push_back(op + " " + args); });
+    ext.setTrace(
+        [&](const std::string& op, const std::string& args) { trace.push_back(op + " " + args); });
     const double h = ext.add(file("clip.webm"));
     ASSERT_EQ(h, 1);
     EXPECT_EQ(trace, std::vector<std::string>{"add \"" + file("clip.webm") + "\" 1"});
@@ -216,7 +229,8 @@ TEST_F(VideoTest, PlaybackStatesFollowTheGameCalls) {
         {"stop", 0, false, false, 0, "stop 1"},
         {"play", 0, true, false, 0, "play 1"},  // from the start
         {"advance", 0.8, true, false, 0.8, ""},
-        {"advance", 0.25, false, false, 0.9, "end 1"},  // past the last frame: ended, on its last picture
+        {"advance", 0.25, false, false, 0.9,
+         "end 1"},  // past the last frame: ended, on its last picture
         {"pause", 0, false, false, 0.9, ""},
         {"advance", 1, false, false, 0.9, ""},
         {"play", 0, true, false, 0, "play 1"},  // ended plays from the start
@@ -237,9 +251,12 @@ TEST_F(VideoTest, PlaybackStatesFollowTheGameCalls) {
         if (op == "advance") ext.advance(s.dt);
         EXPECT_EQ(ext.isPlaying(h), s.playing);
         EXPECT_EQ(ext.isPaused(h), s.paused);
-        if (s.shows >= 0) EXPECT_EQ(grab(ext, h), clipAt(s.shows));
-        else EXPECT_FALSE(ext.exists(h));
-        EXPECT_EQ(trace, s.traced[0] ? std::vector<std::string>{s.traced} : std::vector<std::string>{});
+        if (s.shows >= 0)
+            EXPECT_EQ(grab(ext, h), clipAt(s.shows));
+        else
+            EXPECT_FALSE(ext.exists(h));
+        EXPECT_EQ(trace,
+                  s.traced[0] ? std::vector<std::string>{s.traced} : std::vector<std::string>{});
     }
 }
 
@@ -256,9 +273,9 @@ TEST_F(VideoTest, HandlesAreWholeNumbersNeverReused) {
     struct Case {
         double h;
         bool exists;
-    } cases[] = {{3, true},   {3.000004, true}, {2.999996, true}, {3.5, false}, {3.001, false},
-                 {1, false},  {0, false},       {-1, false},      {99, false},  {nan, false},
-                 {inf, false}, {-inf, false},   {1e300, false}};
+    } cases[] = {{3, true},    {3.000004, true}, {2.999996, true}, {3.5, false}, {3.001, false},
+                 {1, false},   {0, false},       {-1, false},      {99, false},  {nan, false},
+                 {inf, false}, {-inf, false},    {1e300, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.h);
         EXPECT_EQ(ext.exists(c.h), c.exists);
@@ -302,7 +319,8 @@ TEST_F(VideoTest, PlayingShowsEveryFrameInTurn) {
     EXPECT_TRUE(ext.isPlaying(h));
     ASSERT_EQ(pictures.size(), 10u);
     EXPECT_EQ(std::set<Bytes>(pictures.begin(), pictures.end()).size(), 10u);
-    for (size_t i = 0; i < pictures.size(); ++i) EXPECT_EQ(pictures[i], clipAt(i / 10.0)) << "frame " << i;
+    for (size_t i = 0; i < pictures.size(); ++i)
+        EXPECT_EQ(pictures[i], clipAt(i / 10.0)) << "frame " << i;
 }
 
 TEST_F(VideoTest, RunsAreRepeatable) {

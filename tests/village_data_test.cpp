@@ -30,7 +30,9 @@ const eng::InstanceDef* placed(const eng::RoomDef& r, int id) {
     return nullptr;
 }
 
-const std::string& objectName(int index) { return data().objects.at(static_cast<size_t>(index)).name; }
+const std::string& objectName(int index) {
+    return data().objects.at(static_cast<size_t>(index)).name;
+}
 
 struct Show {
     const char* room;
@@ -41,18 +43,26 @@ struct Show {
 };
 
 const Show kShows[] = {
-    {"r301_pig_keeping", 100026, 100024, 100025, "o31_slide_control", "o31_button_next", "o31_button_previous"},
-    {"r302_cooking", 100099, 100097, 100098, "o32_slide_control", "o32_button_next", "o32_button_previous"},
-    {"r303_open_defecation", 100354, 100352, 100353, "o33_slides", "o33_button_next", "o33_button_previous"},
-    {"r305_bbq", 100465, 100466, 100467, "o35_slide_control", "o35_button_next", "o35_button_previous"},
-    {"r306_pork_market", 100232, 100230, 100231, "o36_slide_control", "o36_button_next", "o36_button_previous"},
-    {"r307_slaughtery", 100282, 100280, 100281, "o307_slides", "o307_button_next", "o307_button_previous"},
-    {"r308_pig_trading", 100143, 100141, 100142, "o38_slide_control", "o38_button_next", "o38_button_previous"},
+    {"r301_pig_keeping", 100026, 100024, 100025, "o31_slide_control", "o31_button_next",
+     "o31_button_previous"},
+    {"r302_cooking", 100099, 100097, 100098, "o32_slide_control", "o32_button_next",
+     "o32_button_previous"},
+    {"r303_open_defecation", 100354, 100352, 100353, "o33_slides", "o33_button_next",
+     "o33_button_previous"},
+    {"r305_bbq", 100465, 100466, 100467, "o35_slide_control", "o35_button_next",
+     "o35_button_previous"},
+    {"r306_pork_market", 100232, 100230, 100231, "o36_slide_control", "o36_button_next",
+     "o36_button_previous"},
+    {"r307_slaughtery", 100282, 100280, 100281, "o307_slides", "o307_button_next",
+     "o307_button_previous"},
+    {"r308_pig_trading", 100143, 100141, 100142, "o38_slide_control", "o38_button_next",
+     "o38_button_previous"},
     {"r310_health_facility", 100067, 100065, 100066, "o310_slide_control", "o310_button_next",
      "o310_button_previous"},
-    {"r3041_life_cycle", 100301, 100302, 100303, "s3041_slides", "o3041_button_next", "o3041_button_previous"},
-    {"r3091_feed_and_water_requirements", 100016, 100014, 100015, "o391_slides", "o3091_button_next",
-     "o3091_button_previous"},
+    {"r3041_life_cycle", 100301, 100302, 100303, "s3041_slides", "o3041_button_next",
+     "o3041_button_previous"},
+    {"r3091_feed_and_water_requirements", 100016, 100014, 100015, "o391_slides",
+     "o3091_button_next", "o3091_button_previous"},
     {"r3092_how_to_construct_a_pig_pen", 100020, 100018, 100019, "o392_slides", "o3092_button_next",
      "o3092_button_previous"},
 };
@@ -60,8 +70,9 @@ const Show kShows[] = {
 TEST(VillageData, EveryNamedInstanceStandsInItsRoom) {
     for (const Show& s : kShows) {
         const eng::RoomDef& r = room(s.room);
-        for (auto [id, object] : {std::pair{s.holder, s.holderObject}, std::pair{s.next, s.nextObject},
-                                  std::pair{s.previous, s.previousObject}}) {
+        for (auto [id, object] :
+             {std::pair{s.holder, s.holderObject}, std::pair{s.next, s.nextObject},
+              std::pair{s.previous, s.previousObject}}) {
             const eng::InstanceDef* i = placed(r, id);
             ASSERT_NE(i, nullptr) << s.room << " lacks instance " << id;
             EXPECT_EQ(objectName(i->object), object) << s.room << ", instance " << id;
@@ -77,11 +88,14 @@ TEST(VillageData, SlideSpritesHoldTwoEqualLanguageBlocks) {
         const char* object;
         int atLeast;  // slides per language
     };
-    const Slides slides[] = {{"o33_slides", 2},  {"o307_slides", 2}, {"s3041_slides", 2},
-                             {"o391_slides", 2}, {"o392_slides", 14}};
+    const Slides slides[] = {{"o33_slides", 2},
+                             {"o307_slides", 2},
+                             {"s3041_slides", 2},
+                             {"o391_slides", 2},
+                             {"o392_slides", 14}};
     for (const Slides& s : slides) {
-        const eng::SpriteDef& sprite = data().sprites.at(static_cast<size_t>(data().objects.at(
-            static_cast<size_t>(data().findObject(s.object))).sprite));
+        const eng::SpriteDef& sprite = data().sprites.at(static_cast<size_t>(
+            data().objects.at(static_cast<size_t>(data().findObject(s.object))).sprite));
         EXPECT_EQ(sprite.frames % 2, 0) << sprite.name;
         EXPECT_GE(sprite.frames / 2, s.atLeast) << sprite.name;
     }
@@ -96,7 +110,8 @@ TEST(VillageData, VillageSpritesNeverAdvanceByThemselves) {
 }
 
 TEST(VillageData, VillageObjectsKeepOffTheReservedIndexes) {
-    const int reserved[] = {54, 59, 80, 84, 96, 111, 116, 134, 153, 183, 239, 245, 249, 294, 331, 376};
+    const int reserved[] = {54,  59,  80,  84,  96,  111, 116, 134,
+                            153, 183, 239, 245, 249, 294, 331, 376};
     for (const game::ObjectDecl& d : game::villageObjects()) {
         EXPECT_GE(d.index, 62) << d.name;
         EXPECT_EQ(std::count(std::begin(reserved), std::end(reserved), d.index), 0) << d.name;
@@ -111,9 +126,12 @@ struct LayerRoom {
 };
 
 const LayerRoom kLayerRooms[] = {
-    {"r301_pig_keeping", 9, "Instances_0", "Backgrounds_0"}, {"r302_cooking", 10, "Instances_", "Backgrounds_"},
-    {"r305_bbq", 5, "Instances_", "Backgrounds_"},           {"r306_pork_market", 8, "Instances_", "Backgrounds_"},
-    {"r308_pig_trading", 12, "Instances_", "Backgrounds_"},  {"r310_health_facility", 16, "Instances_", "Backgrounds_"},
+    {"r301_pig_keeping", 9, "Instances_0", "Backgrounds_0"},
+    {"r302_cooking", 10, "Instances_", "Backgrounds_"},
+    {"r305_bbq", 5, "Instances_", "Backgrounds_"},
+    {"r306_pork_market", 8, "Instances_", "Backgrounds_"},
+    {"r308_pig_trading", 12, "Instances_", "Backgrounds_"},
+    {"r310_health_facility", 16, "Instances_", "Backgrounds_"},
 };
 
 const eng::LayerDef* layerNamed(const eng::RoomDef& r, const std::string& name) {
@@ -133,8 +151,8 @@ bool standsOn(const std::string& object, int slide) {
     if (object == "o310_11_15_slides") return slide >= 11 && slide <= 15;
     std::vector<int> numbers;
     for (size_t at = object.find('_'); at != std::string::npos; at = object.find('_', at + 1))
-        if (at + 3 < object.size() && std::isdigit(object[at + 1]) && std::isdigit(object[at + 2]) &&
-            object[at + 3] == '_')
+        if (at + 3 < object.size() && std::isdigit(object[at + 1]) &&
+            std::isdigit(object[at + 2]) && object[at + 3] == '_')
             numbers.push_back(std::stoi(object.substr(at + 1, 2)));
     return std::count(numbers.begin(), numbers.end(), slide) > 0;
 }
@@ -160,7 +178,8 @@ TEST(VillageData, EverySlideLayerExistsWithABackgroundOnItsBackgroundLayer) {
     }
     // The health facility's nine backgrounds hold a picture per language.
     for (int i : {3, 4, 5, 6, 7, 8, 9, 10, 16}) {
-        const eng::LayerDef* l = layerNamed(room("r310_health_facility"), "Backgrounds_" + std::to_string(i));
+        const eng::LayerDef* l =
+            layerNamed(room("r310_health_facility"), "Backgrounds_" + std::to_string(i));
         EXPECT_EQ(data().sprites.at(static_cast<size_t>(l->bgSprite)).frames, 2) << l->name;
     }
 }
@@ -170,15 +189,14 @@ struct Box {
     double x1, y1, x2, y2;
 };
 Box boxAt(const eng::InstanceDef& in, double x) {
-    const eng::SpriteDef& s =
-        data().sprites.at(static_cast<size_t>(data().objects.at(static_cast<size_t>(in.object)).sprite));
+    const eng::SpriteDef& s = data().sprites.at(
+        static_cast<size_t>(data().objects.at(static_cast<size_t>(in.object)).sprite));
     return {x + (s.bboxLeft - s.originX) * in.xscale, in.y + (s.bboxTop - s.originY) * in.yscale,
-            x + (s.bboxRight + 1 - s.originX) * in.xscale, in.y + (s.bboxBottom + 1 - s.originY) * in.yscale};
+            x + (s.bboxRight + 1 - s.originX) * in.xscale,
+            in.y + (s.bboxBottom + 1 - s.originY) * in.yscale};
 }
 
-bool isButton(const std::string& object) {
-    return object.find("_button_") != std::string::npos;
-}
+bool isButton(const std::string& object) { return object.find("_button_") != std::string::npos; }
 
 TEST(VillageData, ButtonsStandOffTheSlidesAndOutOfTheHandbook) {
     for (const Show& s : kShows) {
@@ -197,7 +215,8 @@ TEST(VillageData, ButtonsStandOffTheSlidesAndOutOfTheHandbook) {
         if (in.id == 100019) xs = {422, 387};
         for (double x : xs) {
             Box b = boxAt(in, x);
-            bool overlaps = b.x1 <= handbook.x2 && b.x2 > handbook.x1 && b.y1 <= handbook.y2 && b.y2 > handbook.y1;
+            bool overlaps = b.x1 <= handbook.x2 && b.x2 > handbook.x1 && b.y1 <= handbook.y2 &&
+                            b.y2 > handbook.y1;
             EXPECT_FALSE(overlaps) << objectName(in.object) << " at x " << x;
         }
     }

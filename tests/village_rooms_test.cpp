@@ -21,13 +21,15 @@ bool languageBackground(int slide) {
 
 TEST(HealthFacility, ShowsTheLanguagesBackgroundOnNineSlides) {
     // Backgrounds_3 placed with language 1's picture: language 0 still shows its own.
-    EditedData data({{R"(layer "Backgrounds_3" depth 900 visible 0 background bg_310_03 stretch)",
-                      R"(layer "Backgrounds_3" depth 900 visible 0 background bg_310_03 frame 1 stretch)"}});
+    EditedData data(
+        {{R"(layer "Backgrounds_3" depth 900 visible 0 background bg_310_03 stretch)",
+          R"(layer "Backgrounds_3" depth 900 visible 0 background bg_310_03 frame 1 stretch)"}});
     Game g(data.gameFile());
     for (int lang : {0, 1}) {
         SCOPED_TRACE("language " + std::to_string(lang));
         g.enter("r310_health_facility", lang);
-        const eng::RoomDef& room = g.engine().data().rooms.at(static_cast<size_t>(g.roomIndex("r310_health_facility")));
+        const eng::RoomDef& room =
+            g.engine().data().rooms.at(static_cast<size_t>(g.roomIndex("r310_health_facility")));
         for (int slide = 1; slide <= 16; ++slide) {
             const std::string name = "Backgrounds_" + std::to_string(slide);
             double placed = 0;
@@ -44,19 +46,22 @@ TEST(HealthFacility, ShowsTheLanguagesBackgroundOnNineSlides) {
 }
 
 TEST(HealthFacility, GoesOnWithoutALayerItNames) {
-    EditedData data({{R"(layer "Backgrounds_16" depth 900 visible 0 background bg_310_16 stretch)", ""}});
+    EditedData data(
+        {{R"(layer "Backgrounds_16" depth 900 visible 0 background bg_310_16 stretch)", ""}});
     Game g(data.gameFile());
     g.console.clear();
     g.enter("r310_health_facility", 1);
     for (int slide : kLanguageBackgrounds)
-        if (slide != 16) EXPECT_EQ(g.layer("Backgrounds_" + std::to_string(slide)).bgFrame, 1) << slide;
+        if (slide != 16)
+            EXPECT_EQ(g.layer("Backgrounds_" + std::to_string(slide)).bgFrame, 1) << slide;
     EXPECT_TRUE(g.console.empty()) << "the creation code wrote: " << g.console.front();
     // The slide control's Step names the missing layer and goes on.
     for (int k = 1; k < 16; ++k) g.clickOn(100065);
     EXPECT_TRUE(g.shown("Instances_16"));
     EXPECT_FALSE(g.shown("Instances_15"));
     ASSERT_FALSE(g.console.empty());
-    for (const std::string& line : g.console) EXPECT_NE(line.find("Backgrounds_16"), std::string::npos) << line;
+    for (const std::string& line : g.console)
+        EXPECT_NE(line.find("Backgrounds_16"), std::string::npos) << line;
 }
 
 struct Door {
@@ -67,9 +72,10 @@ struct Door {
 };
 
 TEST(School, KnowledgeDoorsRecordTheSchoolAsTheirReturnRoom) {
-    const Door doors[] = {{"o34_quiz", "r_quiz", "ox_quiz_button_back", "r304_school"},
-                          {"o34_glossary", "r_glossary", "ox_glossary_button_close", "r304_school"},
-                          {"o34_facts_box", "r_fact_box", "ox_fact_box_button_close", "r304_school"}};
+    const Door doors[] = {
+        {"o34_quiz", "r_quiz", "ox_quiz_button_back", "r304_school"},
+        {"o34_glossary", "r_glossary", "ox_glossary_button_close", "r304_school"},
+        {"o34_facts_box", "r_fact_box", "ox_fact_box_button_close", "r304_school"}};
     Game g;
     for (const Door& d : doors) {
         SCOPED_TRACE(d.object);
@@ -78,7 +84,8 @@ TEST(School, KnowledgeDoorsRecordTheSchoolAsTheirReturnRoom) {
         g.frame();
         g.clickOn(g.only(d.object).id().v);
         EXPECT_EQ(g.roomName(), d.room);
-        EXPECT_EQ(g.engine().global()[game::var::previous_room].value(), eng::Value(g.roomIndex("r304_school")));
+        EXPECT_EQ(g.engine().global()[game::var::previous_room].value(),
+                  eng::Value(g.roomIndex("r304_school")));
         g.clickOn(g.only(d.wayOut).id().v);
         EXPECT_EQ(g.roomName(), d.outTo);
     }
@@ -96,7 +103,8 @@ TEST(School, LifeCycleDoorLeavesTheReturnRoomAlone) {
     g.enter("r304_school", 1);
     g.frame();
     g.clickOn(g.only("o34_life_cycle").id().v);
-    EXPECT_EQ(g.engine().global()[game::var::previous_room].value(), eng::Value(g.roomIndex("r5_city")));
+    EXPECT_EQ(g.engine().global()[game::var::previous_room].value(),
+              eng::Value(g.roomIndex("r5_city")));
 }
 
 TEST(School, DoorsShowTheirHoveredFrame) {
@@ -163,21 +171,23 @@ TEST(Handbook, OpensOnlyFromTheThirteenthSlideInsideItsRectangle) {
         bool opens;
     };
     const Case cases[] = {
-        {12, 410, 283, true},  {12, 625, 576, true},  {12, 410, 576, true}, {12, 517.5, 400, true},
-        {12, 409, 283, false}, {12, 625, 577, false}, {12, 626, 400, false}, {12, 500, 282.5, false},
-        {11, 500, 400, false}, {13, 500, 400, false}, {0, 500, 400, false},
+        {12, 410, 283, true},   {12, 625, 576, true},    {12, 410, 576, true},
+        {12, 517.5, 400, true}, {12, 409, 283, false},   {12, 625, 577, false},
+        {12, 626, 400, false},  {12, 500, 282.5, false}, {11, 500, 400, false},
+        {13, 500, 400, false},  {0, 500, 400, false},
     };
     Game g;
     for (int lang : {0, 1}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE("language " + std::to_string(lang) + ", slide " + std::to_string(c.slide) + " at " +
-                         std::to_string(c.x) + ", " + std::to_string(c.y));
+            SCOPED_TRACE("language " + std::to_string(lang) + ", slide " + std::to_string(c.slide) +
+                         " at " + std::to_string(c.x) + ", " + std::to_string(c.y));
             g.enter("r3092_how_to_construct_a_pig_pen", lang);
             g.frame();
             stepTo(g, c.slide);
             ASSERT_EQ(g.inst(kPigPenSlides).imageIndex, 14 * lang + c.slide);
             g.click(c.x, c.y);
-            EXPECT_EQ(g.urls, c.opens ? std::vector<std::string>{kHandbook} : std::vector<std::string>{});
+            EXPECT_EQ(g.urls,
+                      c.opens ? std::vector<std::string>{kHandbook} : std::vector<std::string>{});
             EXPECT_EQ(g.inst(kPigPenSlides).imageIndex, 14 * lang + c.slide);
         }
     }
@@ -232,10 +242,8 @@ TEST(Handbook, ArrowReleasedOverItInTheSameFrame) {
         int after;
     };
     const Case cases[] = {
-        {11, kPigPenNext, false, 12},
-        {12, kPigPenNext, true, 13},
-        {12, kPigPenPrevious, true, 11},
-        {13, kPigPenPrevious, false, 12},
+        {11, kPigPenNext, false, 12},    {12, kPigPenNext, true, 13},
+        {12, kPigPenPrevious, true, 11}, {13, kPigPenPrevious, false, 12},
         {1, kPigPenPrevious, false, 0},
     };
     Game g(data.gameFile());
@@ -247,7 +255,8 @@ TEST(Handbook, ArrowReleasedOverItInTheSameFrame) {
             g.frame();
             stepTo(g, c.slide);
             g.clickOn(c.arrow);
-            EXPECT_EQ(g.urls, c.opens ? std::vector<std::string>{kHandbook} : std::vector<std::string>{});
+            EXPECT_EQ(g.urls,
+                      c.opens ? std::vector<std::string>{kHandbook} : std::vector<std::string>{});
             eng::Instance& slides = g.inst(kPigPenSlides);
             EXPECT_EQ(slides[game::var::current_frame].value(), eng::Value(c.after));
             EXPECT_EQ(slides.imageIndex, 14 * lang + c.after);

@@ -55,7 +55,8 @@ TEST(SpriteSlideShow, StepsToTheEndAndBackInEitherLanguage) {
             g.frame();
             const int n = slidesPerLanguage(g, m.slides);
             ASSERT_GE(n, 2);
-            eng::Instance &slides = g.inst(m.slides), &next = g.inst(m.next), &previous = g.inst(m.previous);
+            eng::Instance &slides = g.inst(m.slides), &next = g.inst(m.next),
+                          &previous = g.inst(m.previous);
             EXPECT_EQ(slides.imageIndex, lang * n);
             EXPECT_EQ(next.x, kNextX[lang]);
             EXPECT_EQ(previous.x, kPreviousX[lang]);
@@ -109,7 +110,8 @@ TEST(LayerSlideShow, StepsToTheEndAndBackInEitherLanguage) {
             SCOPED_TRACE(std::string(m.room) + " in language " + std::to_string(lang));
             g.enter(m.room, lang);
             // Whatever the game data shows, the first Step shows slide 1 alone.
-            for (int i = 2; i <= m.slides; ++i) g.layer(m.pictures + std::to_string(i)).visible = true;
+            for (int i = 2; i <= m.slides; ++i)
+                g.layer(m.pictures + std::to_string(i)).visible = true;
             g.frame();
             eng::Instance &next = g.inst(m.next), &previous = g.inst(m.previous);
             EXPECT_EQ(shownSlides(g, m), std::vector<int>{1});
@@ -269,7 +271,8 @@ TEST(HousePictures, ShowTheirLanguagesFrame) {
             g.enter(c.room, lang);
             g.frame();
             eng::Instance& i = c.id ? g.inst(c.id) : g.only(c.object);
-            EXPECT_EQ(g.engine().data().objects.at(static_cast<size_t>(i.object().v)).name, c.object);
+            EXPECT_EQ(g.engine().data().objects.at(static_cast<size_t>(i.object().v)).name,
+                      c.object);
             EXPECT_EQ(i.imageIndex, lang ? c.language1 : c.language0);
         }
     }

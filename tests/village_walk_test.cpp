@@ -21,10 +21,11 @@ struct Point {
 
 constexpr Point kTitleStart{512, 360};
 constexpr Point kMenuVillage{300, 500};
-constexpr Point kBack{120, 730};       // the way back to the village, or to the main menu
-constexpr Point kNext{508, 727};       // the next arrow in language 0
-constexpr Point kClose{974, 64};       // the sub-rooms' close buttons
-constexpr Point kSchoolDoor[] = {{152, 340}, {402, 340}, {652, 340}, {902, 340}};  // quiz, glossary, facts, life cycle
+constexpr Point kBack{120, 730};  // the way back to the village, or to the main menu
+constexpr Point kNext{508, 727};  // the next arrow in language 0
+constexpr Point kClose{974, 64};  // the sub-rooms' close buttons
+constexpr Point kSchoolDoor[] = {
+    {152, 340}, {402, 340}, {652, 340}, {902, 340}};  // quiz, glossary, facts, life cycle
 constexpr Point kOfficerFrame[] = {{212, 360}, {512, 360}, {812, 360}};
 constexpr Point kHandbookPage{500, 400};
 
@@ -58,8 +59,9 @@ private:
 TEST(VillageWalk, ThroughEveryHouseAndBack) {
     Walk w;
     w.click(kTitleStart, "r2_main_menu").toVillage();
-    const char* const stories[] = {"r301_pig_keeping", "r302_cooking", "r303_open_defecation", nullptr,
-                                   "r305_bbq",         "r306_pork_market", "r307_slaughtery",  "r308_pig_trading"};
+    const char* const stories[] = {
+        "r301_pig_keeping", "r302_cooking",     "r303_open_defecation", nullptr,
+        "r305_bbq",         "r306_pork_market", "r307_slaughtery",      "r308_pig_trading"};
     for (int n = 1; n <= 8; ++n) {
         if (!stories[n - 1]) continue;
         w.click(house(n), stories[n - 1]).clicks(kNext, 2).click(kBack, "r3_village");
@@ -69,14 +71,18 @@ TEST(VillageWalk, ThroughEveryHouseAndBack) {
     w.click(house(4), "r304_school").click(kSchoolDoor[3], "r3041_life_cycle").clicks(kNext, 2);
     w.click(kClose, "r304_school");
     w.click(kSchoolDoor[0], "r_quiz").click(kBack, "r304_school");  // the quiz's back button
-    w.click(kSchoolDoor[1], "r_glossary").click(kClose, "r304_school");  // the glossary's close button
-    w.click(kSchoolDoor[2], "r_fact_box").click(kClose, "r304_school");  // the fact box's close button
+    w.click(kSchoolDoor[1], "r_glossary")
+        .click(kClose, "r304_school");  // the glossary's close button
+    w.click(kSchoolDoor[2], "r_fact_box")
+        .click(kClose, "r304_school");  // the fact box's close button
     w.click(kBack, "r3_village");
 
     w.click(house(9), "r309_extension_officer");
     w.click(kOfficerFrame[0], "r3091_feed_and_water_requirements").clicks(kNext, 3);
     w.click(kClose, "r309_extension_officer");
-    w.click(kOfficerFrame[1], "r3092_how_to_construct_a_pig_pen").clicks(kNext, 12).click(kHandbookPage);
+    w.click(kOfficerFrame[1], "r3092_how_to_construct_a_pig_pen")
+        .clicks(kNext, 12)
+        .click(kHandbookPage);
     w.click(kClose, "r309_extension_officer");
     w.click(kOfficerFrame[2], "r3093_why_confine_pigs").click(kClose, "r309_extension_officer");
     w.click(kBack, "r3_village");
@@ -84,8 +90,9 @@ TEST(VillageWalk, ThroughEveryHouseAndBack) {
     Scratch scratch;
     writeFile(scratch.path("walk.txt"), w.script());
     const std::string command = std::string("'") + GAME_BINARY_DIR "/game' --headless --frames " +
-                                std::to_string(w.frames()) + " --input '" + scratch.path("walk.txt") +
-                                "' --trace '" + scratch.path("trace.txt") + "' 2>'" + scratch.path("err.txt") + "'";
+                                std::to_string(w.frames()) + " --input '" +
+                                scratch.path("walk.txt") + "' --trace '" +
+                                scratch.path("trace.txt") + "' 2>'" + scratch.path("err.txt") + "'";
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << readFile(scratch.path("err.txt"));

@@ -119,7 +119,8 @@ int main(int argc, char** argv) {
                         } else if (w == "caption" && i + 1 < t.size()) {
                             s.art.caption = t[++i].text;
                         } else {
-                            if (w == "frames" && i + 1 < t.size()) s.art.frames = std::stoi(t[i + 1].text);
+                            if (w == "frames" && i + 1 < t.size())
+                                s.art.frames = std::stoi(t[i + 1].text);
                             if (w == "size" && i + 2 < t.size()) {
                                 s.art.w = std::stoi(t[i + 1].text);
                                 s.art.h = std::stoi(t[i + 2].text);
@@ -131,15 +132,20 @@ int main(int argc, char** argv) {
                 } else if (k == "object") {
                     if (t.size() < 2) fail(file, line, "object needs a name");
                     if (!game::objectNamed(t[1].text))
-                        fail(file, line, "object " + t[1].text + " is not one of the game's objects");
-                    if (objectProps.count(t[1].text)) fail(file, line, "object " + t[1].text + " described twice");
-                    objectProps[t[1].text] = ObjectSrc{std::vector<Tok>(t.begin() + 2, t.end()), file, line};
+                        fail(file, line,
+                             "object " + t[1].text + " is not one of the game's objects");
+                    if (objectProps.count(t[1].text))
+                        fail(file, line, "object " + t[1].text + " described twice");
+                    objectProps[t[1].text] =
+                        ObjectSrc{std::vector<Tok>(t.begin() + 2, t.end()), file, line};
                 } else if (k == "room") {
                     if (t.size() < 2) fail(file, line, "room needs a name");
                     roomNames.insert(t[1].text);
                     std::string r = join(t);
                     for (const game::RoomCodeDecl& rc : game::roomCodes())
-                        if (t[1].text == rc.room) r += " creation " + std::to_string(game::entryIndex(game::roomEntryName(rc.room)));
+                        if (t[1].text == rc.room)
+                            r += " creation " +
+                                 std::to_string(game::entryIndex(game::roomEntryName(rc.room)));
                     rooms.push_back(r);
                     inRoom = true;
                 } else {
@@ -150,12 +156,14 @@ int main(int argc, char** argv) {
         }
         for (const game::RoomCodeDecl& rc : game::roomCodes())
             if (!roomNames.count(rc.room))
-                throw Failure{std::string("the game has creation code for room ") + rc.room + ", which no source defines"};
+                throw Failure{std::string("the game has creation code for room ") + rc.room +
+                              ", which no source defines"};
 
         // Pictures.
         fs::create_directories(outDir / "sprites");
         std::string err;
-        auto renderer = plat::Renderer::create(plat::Renderer::Mode::Offscreen, "pack", 64, 64, err);
+        auto renderer =
+            plat::Renderer::create(plat::Renderer::Mode::Offscreen, "pack", 64, 64, err);
         if (!renderer) throw Failure{"cannot draw placeholders: " + err};
         for (const SpriteSrc& s : sprites) {
             fs::path real = src / "art" / (s.name + ".png");
@@ -171,17 +179,21 @@ int main(int argc, char** argv) {
 
         // The file.
         std::ostringstream o;
-        o << "ios 1\n# Packed from " << src.string() << "; the objects and code entries come from the game's code.\n";
+        o << "ios 1\n# Packed from " << src.string()
+          << "; the objects and code entries come from the game's code.\n";
         for (const std::string& h : header) o << h << "\n";
         const auto& entries = game::entries();
-        for (size_t i = 0; i < entries.size(); ++i) o << "code " << i << " " << entries[i].name << "\n";
+        for (size_t i = 0; i < entries.size(); ++i)
+            o << "code " << i << " " << entries[i].name << "\n";
         for (const SpriteSrc& s : sprites)
-            o << "sprite " << s.name << " " << join(s.props) << " picture " << quote("sprites/" + s.name + ".png") << "\n";
+            o << "sprite " << s.name << " " << join(s.props) << " picture "
+              << quote("sprites/" + s.name + ".png") << "\n";
         for (const game::ObjectDecl& d : game::objects()) {
             o << "object " << d.name << " index " << d.index;
             if (d.parent) o << " parent " << d.parent;
             auto it = objectProps.find(d.name);
-            if (it != objectProps.end() && !it->second.props.empty()) o << " " << join(it->second.props);
+            if (it != objectProps.end() && !it->second.props.empty())
+                o << " " << join(it->second.props);
             o << "\n";
             for (const game::EventDecl& ev : d.events)
                 o << "  event " << eng::eventKindName(ev.kind) << " " << ev.number << " "

@@ -27,12 +27,18 @@ plat::Color hsv(float hue, float sat, float val) {
     float hp = std::fmod(hue / 60.0f, 6.0f);
     float x = c * (1 - std::fabs(std::fmod(hp, 2.0f) - 1));
     float r = 0, g = 0, b = 0;
-    if (hp < 1) r = c, g = x;
-    else if (hp < 2) r = x, g = c;
-    else if (hp < 3) g = c, b = x;
-    else if (hp < 4) g = x, b = c;
-    else if (hp < 5) r = x, b = c;
-    else r = c, b = x;
+    if (hp < 1)
+        r = c, g = x;
+    else if (hp < 2)
+        r = x, g = c;
+    else if (hp < 3)
+        g = c, b = x;
+    else if (hp < 4)
+        g = x, b = c;
+    else if (hp < 5)
+        r = x, b = c;
+    else
+        r = c, b = x;
     float m = val - c;
     auto byte = [m](float v) { return uint8_t(std::lround((v + m) * 255)); };
     return plat::Color{byte(r), byte(g), byte(b), 255};
@@ -55,10 +61,10 @@ Words wordsFor(const PlaceholderStrip& s, int frame) {
 }
 
 struct Layout {
-    int fontSize = 0;    // 0: no text
-    int minRank = 0;     // parts ranked below this are left out
-    int packing = 0;     // 0: frame, lang, state on lines of their own; 1: frame and lang
-                         // share a line; 2: all three share one
+    int fontSize = 0;  // 0: no text
+    int minRank = 0;   // parts ranked below this are left out
+    int packing = 0;   // 0: frame, lang, state on lines of their own; 1: frame and lang
+                       // share a line; 2: all three share one
     bool numberOnly = false;
 };
 
@@ -88,8 +94,7 @@ std::vector<std::string> linesFor(const Words& w, const Layout& l, int frame) {
     return lines;
 }
 
-bool fits(plat::Renderer& r, plat::FontId f, const std::vector<std::string>& lines, int w,
-          int h) {
+bool fits(plat::Renderer& r, plat::FontId f, const std::vector<std::string>& lines, int w, int h) {
     if (f == -1 || lines.empty()) return false;
     if (int(lines.size()) * r.textHeight(f, "X") > h) return false;
     for (const std::string& l : lines)
@@ -139,8 +144,8 @@ bool makePlaceholderStrip(plat::Renderer& r, const PlaceholderStrip& s, plat::Im
         err = "placeholder: sprite name is empty";
         return false;
     }
-    if (s.frames < 1 || s.w < 1 || s.h < 1 ||
-        int64_t(s.frames) * s.w * s.h > kMaxPixels || s.w > 16384 || s.h > 16384) {
+    if (s.frames < 1 || s.w < 1 || s.h < 1 || int64_t(s.frames) * s.w * s.h > kMaxPixels ||
+        s.w > 16384 || s.h > 16384) {
         err = what + ": " + std::to_string(s.frames) + " frames of " + std::to_string(s.w) + "x" +
               std::to_string(s.h) + " is not a drawable strip";
         return false;
@@ -176,9 +181,9 @@ bool makePlaceholderStrip(plat::Renderer& r, const PlaceholderStrip& s, plat::Im
         int local = s.framesPerLanguage > 0 ? f % s.framesPerLanguage : f;
         int look = (s.button && local == 1) ? 1 : 0;
         r.clear(borders[look]);
-        r.fillRect({float(kBorder), float(kBorder), float(s.w - 2 * kBorder),
-                    float(s.h - 2 * kBorder)},
-                   fills[look]);
+        r.fillRect(
+            {float(kBorder), float(kBorder), float(s.w - 2 * kBorder), float(s.h - 2 * kBorder)},
+            fills[look]);
         std::vector<std::string> shown = linesFor(wordsFor(s, f), layout, f);
         if (font != -1) {
             int skip = r.textHeight(font, "X");

@@ -8,11 +8,12 @@
 namespace art {
 
 struct PlaceholderStrip {
-    std::string sprite;         // sprite name, printed on every frame
+    std::string sprite;  // sprite name, printed on every frame
     int frames = 1, w = 64, h = 32;
     int framesPerLanguage = 0;  // 0: not a language block; else frames form 2 blocks of this size
-    bool button = false;        // local frame 0 normal, 1 hovered (within the block when a language block)
-    std::string caption;        // optional short human text (e.g. "Start"), printed too
+    bool button =
+        false;  // local frame 0 normal, 1 hovered (within the block when a language block)
+    std::string caption;  // optional short human text (e.g. "Start"), printed too
 };
 
 // Draws a horizontal strip of s.frames frames of s.w x s.h with the given

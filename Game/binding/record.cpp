@@ -22,7 +22,7 @@ eng::FuncNameRecord g_funcRecords[] = {
 #define X(n) {#n, 0},
     GAME_FUNCTIONS(X)
 #undef X
-    {"updateZoom", 0},
+        {"updateZoom", 0},
 };
 constexpr int kFuncRecords = sizeof(g_funcRecords) / sizeof(g_funcRecords[0]);
 

@@ -22,31 +22,37 @@ std::vector<ObjectDecl> build() {
         std::vector<ObjectDecl> decls = part();
         all.insert(all.end(), decls.begin(), decls.end());
     }
-    std::sort(all.begin(), all.end(), [](const ObjectDecl& a, const ObjectDecl& b) { return a.index < b.index; });
+    std::sort(all.begin(), all.end(),
+              [](const ObjectDecl& a, const ObjectDecl& b) { return a.index < b.index; });
     std::set<std::string> names;
     for (size_t i = 0; i < all.size(); ++i) {
-        if (!names.insert(all[i].name).second) broken(std::string("object ") + all[i].name + " declared twice");
+        if (!names.insert(all[i].name).second)
+            broken(std::string("object ") + all[i].name + " declared twice");
         if (i > 0 && all[i].index == all[i - 1].index)
-            broken("objects " + std::string(all[i - 1].name) + " and " + all[i].name + " share index " +
-                   std::to_string(all[i].index));
+            broken("objects " + std::string(all[i - 1].name) + " and " + all[i].name +
+                   " share index " + std::to_string(all[i].index));
         std::set<std::pair<int, int>> kinds;
         for (const EventDecl& e : all[i].events) {
             if (!e.fn) broken(std::string(all[i].name) + ": an event without code");
             if (!kinds.insert({static_cast<int>(e.kind), e.number}).second)
-                broken(std::string(all[i].name) + ": event " + eng::eventKindName(e.kind) + " declared twice");
+                broken(std::string(all[i].name) + ": event " + eng::eventKindName(e.kind) +
+                       " declared twice");
         }
-        std::stable_sort(all[i].events.begin(), all[i].events.end(), [](const EventDecl& a, const EventDecl& b) {
-            return a.kind != b.kind ? a.kind < b.kind : a.number < b.number;
-        });
+        std::stable_sort(all[i].events.begin(), all[i].events.end(),
+                         [](const EventDecl& a, const EventDecl& b) {
+                             return a.kind != b.kind ? a.kind < b.kind : a.number < b.number;
+                         });
     }
     for (const ObjectDecl& o : all)
-        if (o.parent && !names.count(o.parent)) broken(std::string(o.name) + ": unknown parent " + o.parent);
+        if (o.parent && !names.count(o.parent))
+            broken(std::string(o.name) + ": unknown parent " + o.parent);
     return all;
 }
 
 // The rooms whose creation code comes first among the entries, in this order.
-const char* const kRoomCodeOrder[] = {"r_fact_box",           "r310_health_facility", "r5_city", "r_glossary",
-                                      "r_further_information", "r4_town",              "r1_title"};
+const char* const kRoomCodeOrder[] = {"r_fact_box", "r310_health_facility",  "r5_city",
+                                      "r_glossary", "r_further_information", "r4_town",
+                                      "r1_title"};
 
 std::vector<RoomCodeDecl> buildRooms() {
     std::vector<RoomCodeDecl> got = navigationRoomCodes();
@@ -56,7 +62,8 @@ std::vector<RoomCodeDecl> buildRooms() {
     for (const char* r : kRoomCodeOrder)
         for (const RoomCodeDecl& d : got)
             if (std::string(d.room) == r) ordered.push_back(d);
-    if (ordered.size() != got.size()) broken("a room creation code for a room outside the known list");
+    if (ordered.size() != got.size())
+        broken("a room creation code for a room outside the known list");
     return ordered;
 }
 
@@ -81,10 +88,12 @@ const ObjectDecl* objectNamed(const std::string& name) {
 }
 
 std::string eventEntryName(const char* object, eng::EventKind kind, int number) {
-    return std::string(kPrefix) + object + "_" + eng::eventKindName(kind) + "_" + std::to_string(number);
+    return std::string(kPrefix) + object + "_" + eng::eventKindName(kind) + "_" +
+           std::to_string(number);
 }
 
-std::string methodEntryName(const char* object, eng::EventKind kind, int number, const char* method) {
+std::string methodEntryName(const char* object, eng::EventKind kind, int number,
+                            const char* method) {
     return eventEntryName(object, kind, number) + "_method_" + method;
 }
 
@@ -111,7 +120,8 @@ const std::vector<EntryInfo>& entries() {
                 v.push_back(e);
                 if (ev.method) {
                     EntryInfo m = e;
-                    m.name = methodEntryName(o.name, ev.kind, ev.number, ev.methodName ? ev.methodName : "method");
+                    m.name = methodEntryName(o.name, ev.kind, ev.number,
+                                             ev.methodName ? ev.methodName : "method");
                     m.fn = nullptr;
                     m.method = ev.method;
                     v.push_back(m);
@@ -138,12 +148,14 @@ const void* memberOf(int objectIndex) {
     static const std::vector<const void*> table = [] {
         std::vector<const void*> t;
         for (const ObjectDecl& o : objects()) {
-            if (static_cast<int>(t.size()) <= o.index) t.resize(static_cast<size_t>(o.index) + 1, nullptr);
+            if (static_cast<int>(t.size()) <= o.index)
+                t.resize(static_cast<size_t>(o.index) + 1, nullptr);
             t[static_cast<size_t>(o.index)] = o.member;
         }
         return t;
     }();
-    if (objectIndex < 0 || objectIndex >= static_cast<int>(table.size()) || !table[static_cast<size_t>(objectIndex)]) {
+    if (objectIndex < 0 || objectIndex >= static_cast<int>(table.size()) ||
+        !table[static_cast<size_t>(objectIndex)]) {
         std::fprintf(stderr, "object %d has no member data\n", objectIndex);
         std::abort();
     }

@@ -14,9 +14,9 @@ namespace game {
 
 struct EventDecl {
     eng::EventKind kind;
-    int number = 0;             // key number of a key press
+    int number = 0;  // key number of a key press
     eng::EventFn fn = nullptr;
-    eng::MethodFn method = nullptr;  // a method this event creates; its entry follows the event's
+    eng::MethodFn method = nullptr;    // a method this event creates; its entry follows the event's
     const char* methodName = nullptr;  // the variable that holds it
 };
 
@@ -55,7 +55,8 @@ int entryIndex(const std::string& name);  // -1 if none
 
 // Entry names: a fixed prefix, then the object and its event, or the room.
 std::string eventEntryName(const char* object, eng::EventKind kind, int number);
-std::string methodEntryName(const char* object, eng::EventKind kind, int number, const char* method);
+std::string methodEntryName(const char* object, eng::EventKind kind, int number,
+                            const char* method);
 std::string roomEntryName(const char* room);
 
 // The member data of the object of the running instance.

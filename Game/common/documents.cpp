@@ -8,7 +8,9 @@ namespace game::docs {
 
 const char* server() { return GAME_DOCUMENT_SERVER; }
 
-std::string address(const char* file) { return std::string(server()) + "/wp-content/uploads/2021/05/" + file; }
+std::string address(const char* file) {
+    return std::string(server()) + "/wp-content/uploads/2021/05/" + file;
+}
 
 bool pointerIn(Instance& self, const Hotspot& h) {
     return self[var::mouse_x] >= h.x1 && self[var::mouse_y] >= h.y1 && self[var::mouse_x] <= h.x2 &&
@@ -25,6 +27,8 @@ bool openFirstMatch(Instance& self, const std::vector<Hotspot>& chain, Condition
     return false;
 }
 
-bool layerShown(Instance&, const Hotspot& h) { return layer_get_visible(layer_get_id(h.layer)) == 1; }
+bool layerShown(Instance&, const Hotspot& h) {
+    return layer_get_visible(layer_get_id(h.layer)) == 1;
+}
 
 }  // namespace game::docs

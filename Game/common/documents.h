@@ -18,8 +18,8 @@ const char* server();
 std::string address(const char* file);
 
 struct Hotspot {
-    const char* layer;  // what the member's condition looks at, if anything
-    int number;         // a slide or page number, if the condition needs one
+    const char* layer;      // what the member's condition looks at, if anything
+    int number;             // a slide or page number, if the condition needs one
     double x1, y1, x2, y2;  // room coordinates; all four edges belong to it
     const char* file;
 };

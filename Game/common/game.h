@@ -68,8 +68,8 @@ enum class Fn : int {
 };
 
 inline Value callBound(Fn f, std::initializer_list<Value> args) {
-    return eng::Engine::current().callFunction(g_Funcs[static_cast<int>(f)]->index, static_cast<int>(args.size()),
-                                               args.begin());
+    return eng::Engine::current().callFunction(g_Funcs[static_cast<int>(f)]->index,
+                                               static_cast<int>(args.size()), args.begin());
 }
 
 // Engine functions the record does not list (drawing state, keys, ending),
@@ -78,15 +78,15 @@ int engineFunction(const char* name);
 inline Value callEngine(int index, std::initializer_list<Value> args) {
     return eng::Engine::current().callFunction(index, static_cast<int>(args.size()), args.begin());
 }
-#define GAME_ENGINE_CALL(name, ...)                                   \
-    do {                                                              \
+#define GAME_ENGINE_CALL(name, ...)                                    \
+    do {                                                               \
         static const int game_fn_index = ::game::engineFunction(name); \
-        ::game::callEngine(game_fn_index, {__VA_ARGS__});             \
+        ::game::callEngine(game_fn_index, {__VA_ARGS__});              \
     } while (0)
 
-#define X(n)                                 \
-    template <class... A>                    \
-    inline Value n(A&&... a) {               \
+#define X(n)                                    \
+    template <class... A>                       \
+    inline Value n(A&&... a) {                  \
         return callBound(Fn::n, {Value(a)...}); \
     }
 GAME_FUNCTIONS(X)
@@ -104,7 +104,8 @@ inline void draw_set_alpha(double a) { GAME_ENGINE_CALL("draw_set_alpha", a); }
 inline void draw_set_font(const Value& f) { GAME_ENGINE_CALL("draw_set_font", f); }
 inline void draw_set_halign(int h) { GAME_ENGINE_CALL("draw_set_halign", h); }
 inline void draw_set_valign(int v) { GAME_ENGINE_CALL("draw_set_valign", v); }
-inline void draw_rectangle(const Value& x1, const Value& y1, const Value& x2, const Value& y2, bool outline) {
+inline void draw_rectangle(const Value& x1, const Value& y1, const Value& x2, const Value& y2,
+                           bool outline) {
     GAME_ENGINE_CALL("draw_rectangle", x1, y1, x2, y2, outline);
 }
 
@@ -113,7 +114,9 @@ inline void draw_rectangle(const Value& x1, const Value& y1, const Value& x2, co
 inline eng::Engine& engine() { return eng::Engine::current(); }
 inline VarRef global(eng::VarId v) { return engine().global()[v]; }
 inline Instance& inst(int id) { return engine().instance(eng::InstanceId(id)); }
-inline Value objGet(int object, eng::VarId v) { return engine().getObjectVar(eng::ObjectIndex(object), v); }
+inline Value objGet(int object, eng::VarId v) {
+    return engine().getObjectVar(eng::ObjectIndex(object), v);
+}
 template <class V>
 inline Value objGet(int object, const V& v) {
     return objGet(object, v.varId());
@@ -125,7 +128,9 @@ template <class V>
 inline void objSet(int object, const V& v, const Value& value) {
     objSet(object, v.varId(), value);
 }
-inline void event_inherited(Instance& self, Instance& other) { engine().eventInherited(self, other); }
+inline void event_inherited(Instance& self, Instance& other) {
+    engine().eventInherited(self, other);
+}
 
 // A room's index by name, the way the game changes rooms.
 inline Value roomNamed(const char* name) { return asset_get_index(name); }

@@ -29,9 +29,10 @@ enum class FrameAt { Create, RoomStart };
 // Declarations of members.
 ObjectDecl plain(const char* name, int index);  // PreCreate only
 ObjectDecl languageText(const char* name, int index, FrameAt at = FrameAt::Create);
-ObjectDecl languageButton(const char* name, int index, eng::EventFn onRelease, FrameAt at = FrameAt::Create,
-                          const void* member = nullptr);
-ObjectDecl neutralButton(const char* name, int index, eng::EventFn onRelease, const void* member = nullptr);
+ObjectDecl languageButton(const char* name, int index, eng::EventFn onRelease,
+                          FrameAt at = FrameAt::Create, const void* member = nullptr);
+ObjectDecl neutralButton(const char* name, int index, eng::EventFn onRelease,
+                         const void* member = nullptr);
 
 // Adds or replaces one event of a declaration.
 ObjectDecl& with(ObjectDecl& d, EventKind kind, eng::EventFn fn, int number = 0);

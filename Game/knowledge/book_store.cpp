@@ -39,9 +39,11 @@ const std::vector<docs::Hotspot> kLinks = {
     // Given as y from 502 to 286, a rectangle no pointer could ever be in:
     // its bounds taken in order, so the manual opens where the two links
     // above do not reach.
-    {nullptr, 0, 221, 286, 783, 502, "Manual-on-meat-inspection-for-developing-countries-Tolvask-2000.pdf"},
+    {nullptr, 0, 221, 286, 783, 502,
+     "Manual-on-meat-inspection-for-developing-countries-Tolvask-2000.pdf"},
     {nullptr, 2, 225, 243, 783, 286,
-     "WHO-FAO-OIE-Guidelines-for-the-surveillance-prevention-and-control-of-taeniosis-cysticecosis-Kez.pdf"},
+     "WHO-FAO-OIE-Guidelines-for-the-surveillance-prevention-and-control-of-taeniosis-cysticecosis-"
+     "Kez.pdf"},
 };
 
 // The page shown is the slides object's current_frame itself.
@@ -59,9 +61,10 @@ void addBookStore(std::vector<ObjectDecl>& out) {
     out.push_back(opener("o44_quiz", 260, kQuiz));
     out.push_back(opener("o44_references", 261, kReferences));
 
-    slides::addSpriteShow(out, {"o446_slides", 262}, {"o446_button_next", 263}, {"o446_button_previous", 264},
-                          kReferencePages);
-    out.push_back(pattern::neutralButton("o446_button_close", 265, pattern::gotoMemberRoom, &kBookStore));
+    slides::addSpriteShow(out, {"o446_slides", 262}, {"o446_button_next", 263},
+                          {"o446_button_previous", 264}, kReferencePages);
+    out.push_back(
+        pattern::neutralButton("o446_button_close", 265, pattern::gotoMemberRoom, &kBookStore));
 }
 
 }  // namespace game::knowledge

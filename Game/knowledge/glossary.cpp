@@ -69,7 +69,8 @@ void slidesStep(Instance& self, Instance&) {
         self[image_index] = self[current_frame] + global(current_language) * self[no_frames];
     const Value base = self[current_page] * self[items_per_page];
     for (int row = 0; row < kRows; ++row)
-        inst(kFirstRow + row)[current_index] = base + row + global(current_language) * kLabelsPerLanguage;
+        inst(kFirstRow + row)[current_index] =
+            base + row + global(current_language) * kLabelsPerLanguage;
 }
 
 void rowPreCreate(Instance& self, Instance& other) {

@@ -144,7 +144,8 @@ void answerReleased(Instance& self, Instance&) {
     Instance& control = inst(kControl);
     const char letter = member<Answer>(self).letter;
     for (int k = 1; k <= kQuestions; ++k)
-        if (control[quiz_step] == 2 * k - 1) control[kAnswered[k - 1]] = kAnswerKey[k - 1] == letter ? 1 : 0;
+        if (control[quiz_step] == 2 * k - 1)
+            control[kAnswered[k - 1]] = kAnswerKey[k - 1] == letter ? 1 : 0;
     control[quiz_step] = control[quiz_step] + 1;
 }
 

@@ -3,10 +3,10 @@
 // button that opened it) and shows that room's background. Here: the fact
 // box and the further-information room; the glossary and the book store
 // have files of their own.
+#include "Game/knowledge/rooms.h"
 #include "Game/common/documents.h"
 #include "Game/common/patterns.h"
 #include "Game/knowledge/knowledge.h"
-#include "Game/knowledge/rooms.h"
 
 namespace game::knowledge {
 
@@ -41,11 +41,13 @@ void readSlide(Instance& self) {
     self[background_id] = layer_background_get_id(layer_get_id("Slides"));
     self[background_sprite] = layer_background_get_sprite(self[background_id]);
     self[frames] = sprite_get_number(self[background_sprite]) / global(num_languages);
-    self[current_frame] = layer_background_get_index(self[background_id]) - global(current_language) * self[frames];
+    self[current_frame] =
+        layer_background_get_index(self[background_id]) - global(current_language) * self[frames];
 }
 
 void showSlide(Instance& self) {
-    layer_background_index(self[background_id], global(current_language) * self[frames] + self[new_frame]);
+    layer_background_index(self[background_id],
+                           global(current_language) * self[frames] + self[new_frame]);
 }
 
 // City and book store are two separate tests; any other origin changes
@@ -88,14 +90,20 @@ void previousReleased(Instance& self, Instance&) {
 // of slide 2's grid holds no cover and opens nothing.
 const std::vector<docs::Hotspot> kCovers = {
     {nullptr, 0, 298, 158, 483, 408,
-     "WHO-FAO-OIE-Guidelines-for-the-surveillance-prevention-and-control-of-taeniosis-cysticecosis-Kez.pdf"},
-    {nullptr, 0, 540, 158, 715, 408, "Manual-on-meat-inspection-for-developing-countries-Tolvask-2000.pdf"},
+     "WHO-FAO-OIE-Guidelines-for-the-surveillance-prevention-and-control-of-taeniosis-cysticecosis-"
+     "Kez.pdf"},
+    {nullptr, 0, 540, 158, 715, 408,
+     "Manual-on-meat-inspection-for-developing-countries-Tolvask-2000.pdf"},
     {nullptr, 0, 294, 436, 488, 679, "Good-practices-for-the-meat-industry-FAO-2004.pdf"},
-    {nullptr, 0, 546, 436, 724, 679, "Training-Manual-on-hygienic-pork-production-and-marketing-ILRI-2011.pdf"},
+    {nullptr, 0, 546, 436, 724, 679,
+     "Training-Manual-on-hygienic-pork-production-and-marketing-ILRI-2011.pdf"},
     {nullptr, 1, 291, 156, 482, 404,
-     "Farmers-Hand-Book-on-Pig-Production-For-the-small-holders-at-village-level-FAO-Nepal-2009.pdf"},
-    {nullptr, 1, 540, 158, 720, 403, "Small-scale-pig-production-handbook-for-eastern-and-southern-Africa-SLIPP-2012.pdf"},
-    {nullptr, 1, 297, 424, 484, 679, "Traning-Manual-on-Small-holders-pig-management-ILRI-2011.pdf"},
+     "Farmers-Hand-Book-on-Pig-Production-For-the-small-holders-at-village-level-FAO-Nepal-2009."
+     "pdf"},
+    {nullptr, 1, 540, 158, 720, 403,
+     "Small-scale-pig-production-handbook-for-eastern-and-southern-Africa-SLIPP-2012.pdf"},
+    {nullptr, 1, 297, 424, 484, 679,
+     "Traning-Manual-on-Small-holders-pig-management-ILRI-2011.pdf"},
     {nullptr, 1, 541, 446, 720, 679, "Pigs-for-prosperity-FAO-2011.pdf"},
     {nullptr, 2, 207, 179, 381, 415, "First-report-on-Neglected-Zoonotic-Diseases-WHO-2005.pdf"},
     {nullptr, 2, 423, 162, 602, 412, "Second-report-on-Neglected-Zoonotic-Diseases-WHO-2007.pdf"},
@@ -126,10 +134,12 @@ void addKnowledgeRooms(std::vector<ObjectDecl>& out, std::vector<RoomCodeDecl>& 
     addGlossary(out);
 
     out.push_back(pattern::languageButton("ox_further_information_button_next", 252, nextReleased));
-    out.push_back(pattern::languageButton("ox_further_information_button_previous", 253, previousReleased));
+    out.push_back(
+        pattern::languageButton("ox_further_information_button_previous", 253, previousReleased));
     ObjectDecl control = pattern::plain("ox_further_information_download_control", 254);
     out.push_back(pattern::with(control, EventKind::Step, downloadStep));
-    out.push_back(pattern::neutralButton("ox_further_information_button_close", 255, returnToOrigin));
+    out.push_back(
+        pattern::neutralButton("ox_further_information_button_close", 255, returnToOrigin));
 
     addBookStore(out);
 }

@@ -33,10 +33,8 @@ Value camera(Instance& self) { return self.getIndexed(view_camera.varId(), 0); }
 // The view update: the pointer keeps its place within the view.
 void updateZoomMethod(Instance& self, Instance&, Value&, int, Value*) {
     Value mx = self[mouse_x], my = self[mouse_y];
-    Value rx = (mx - camera_get_view_x(camera(self))) /
-               camera_get_view_width(camera(self));
-    Value ry = (my - camera_get_view_y(camera(self))) /
-               camera_get_view_height(camera(self));
+    Value rx = (mx - camera_get_view_x(camera(self))) / camera_get_view_width(camera(self));
+    Value ry = (my - camera_get_view_y(camera(self))) / camera_get_view_height(camera(self));
     Value vw = self[base_width].value() / self[zoom], vh = self[base_height].value() / self[zoom];
     camera_set_view_size(camera(self), vw, vh);
     Value nx = mx - vw * rx, ny = my - vh * ry;
@@ -45,7 +43,8 @@ void updateZoomMethod(Instance& self, Instance&, Value&, int, Value*) {
 }
 
 int methodEntry() {
-    static const int e = entryIndex(methodEntryName("oCameraZoom", EventKind::Step, 0, "updateZoom"));
+    static const int e =
+        entryIndex(methodEntryName("oCameraZoom", EventKind::Step, 0, "updateZoom"));
     return e;
 }
 

@@ -15,7 +15,8 @@ constexpr int kDownloadControl = 100262;
 
 void roomCreate(Instance&, Instance&) {
     for (const char* page : {"Policy_brief", "Information_sheet"})
-        layer_background_index(layer_background_get_id(layer_get_id(page)), global(current_language));
+        layer_background_index(layer_background_get_id(layer_get_id(page)),
+                               global(current_language));
 }
 
 struct Page {
@@ -37,8 +38,8 @@ void furtherInformationReleased(Instance& self, Instance&) {
 }
 
 void closeReleased(Instance&, Instance&) {
-    for (const char* layer :
-         {"Overlay", "Overlay_close_button", "Information_sheet", "Further_information", "Policy_brief"})
+    for (const char* layer : {"Overlay", "Overlay_close_button", "Information_sheet",
+                              "Further_information", "Policy_brief"})
         layer_set_visible(layer, false);
 }
 
@@ -71,11 +72,12 @@ void controlStep(Instance& self, Instance&) {
 
 void addCity(std::vector<ObjectDecl>& out, std::vector<RoomCodeDecl>& rooms) {
     rooms.push_back({"r5_city", roomCreate});
-    out.push_back(pattern::languageButton("o5_button_policy_brief", 55, pageButtonReleased, pattern::FrameAt::Create,
-                                          &kPolicyBrief));
+    out.push_back(pattern::languageButton("o5_button_policy_brief", 55, pageButtonReleased,
+                                          pattern::FrameAt::Create, &kPolicyBrief));
     out.push_back(pattern::languageButton("o5_button_information_sheet", 56, pageButtonReleased,
                                           pattern::FrameAt::Create, &kInformationSheet));
-    out.push_back(pattern::languageButton("o5_button_further_information", 57, furtherInformationReleased));
+    out.push_back(
+        pattern::languageButton("o5_button_further_information", 57, furtherInformationReleased));
     out.push_back(pattern::neutralButton("o5_button_close", 58, closeReleased));
     ObjectDecl caption = pattern::plain("o5_bottom_text", 60);
     pattern::with(caption, EventKind::Create, captionCreate);

@@ -107,7 +107,8 @@ void addMainMenu(std::vector<ObjectDecl>& out) {
     ObjectDecl bubble = pattern::languageText("o2_main_menu_speech_bubble", 20);
     pattern::with(bubble, EventKind::MouseLeftReleased, bubbleReleased);
     out.push_back(bubble);
-    out.push_back(pattern::languageButton("o2_main_menu_back_button", 21, backReleased, pattern::FrameAt::RoomStart));
+    out.push_back(pattern::languageButton("o2_main_menu_back_button", 21, backReleased,
+                                          pattern::FrameAt::RoomStart));
 }
 
 }  // namespace game::nav

@@ -9,7 +9,7 @@
 namespace game::nav {
 
 // Object indexes the code names.
-inline constexpr int kVideoPlayer = 153;  // o1_video
+inline constexpr int kVideoPlayer = 153;   // o1_video
 inline constexpr int kVideoExample = 249;  // obj_example
 
 // Placed instances the main menu's code names.

@@ -10,7 +10,8 @@ namespace {
 using pattern::FrameAt;
 
 void roomCreate(Instance&, Instance&) {
-    for (const char* layer : {"Overlay", "Overlay_close_button", "Credits", "Video"}) layer_set_visible(layer, false);
+    for (const char* layer : {"Overlay", "Overlay_close_button", "Credits", "Video"})
+        layer_set_visible(layer, false);
 }
 
 void startReleased(Instance&, Instance&) { room_goto(asset_get_index("r2_main_menu")); }
@@ -25,17 +26,20 @@ void languageReleased(Instance&, Instance&) {
 }
 
 void creditsReleased(Instance&, Instance&) {
-    for (const char* layer : {"Overlay", "Overlay_close_button", "Credits"}) layer_set_visible(layer, true);
+    for (const char* layer : {"Overlay", "Overlay_close_button", "Credits"})
+        layer_set_visible(layer, true);
 }
 
 void videoReleased(Instance&, Instance&) {
-    for (const char* layer : {"Overlay", "Overlay_close_button", "Video"}) layer_set_visible(layer, true);
+    for (const char* layer : {"Overlay", "Overlay_close_button", "Video"})
+        layer_set_visible(layer, true);
     objSet(kVideoPlayer, var::visible, true);
     if (video_exists(objGet(kVideoPlayer, var::v))) video_play(objGet(kVideoPlayer, var::v));
 }
 
 void closeReleased(Instance&, Instance&) {
-    for (const char* layer : {"Overlay", "Overlay_close_button", "Credits"}) layer_set_visible(layer, false);
+    for (const char* layer : {"Overlay", "Overlay_close_button", "Credits"})
+        layer_set_visible(layer, false);
     if (video_exists(objGet(kVideoPlayer, var::v))) {
         video_stop(objGet(kVideoPlayer, var::v));
         objSet(kVideoPlayer, var::visible, false);
@@ -48,9 +52,12 @@ void addTitle(std::vector<ObjectDecl>& out, std::vector<RoomCodeDecl>& rooms) {
     rooms.push_back({"r1_title", roomCreate});
     out.push_back(pattern::languageText("o1_title_text_title", 5, FrameAt::RoomStart));
     out.push_back(pattern::languageText("o1_title_text_subtitle", 6, FrameAt::RoomStart));
-    out.push_back(pattern::languageButton("o1_title_button_start", 7, startReleased, FrameAt::RoomStart));
-    out.push_back(pattern::languageButton("o1_title_button_language", 8, languageReleased, FrameAt::RoomStart));
-    out.push_back(pattern::languageButton("o1_title_button_credits", 9, creditsReleased, FrameAt::RoomStart));
+    out.push_back(
+        pattern::languageButton("o1_title_button_start", 7, startReleased, FrameAt::RoomStart));
+    out.push_back(pattern::languageButton("o1_title_button_language", 8, languageReleased,
+                                          FrameAt::RoomStart));
+    out.push_back(
+        pattern::languageButton("o1_title_button_credits", 9, creditsReleased, FrameAt::RoomStart));
     out.push_back(pattern::languageButton("o1_title_button_video", 10, videoReleased));
     out.push_back(pattern::neutralButton("o1_button_close", 11, closeReleased));
 }

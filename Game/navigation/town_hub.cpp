@@ -24,7 +24,8 @@ const Building kBookStore{100381, "r44_book_store"};
 constexpr int kHotspotObjects[] = {44, 45, 46, 47};
 
 void roomCreate(Instance&, Instance&) {
-    layer_background_index(layer_background_get_id(layer_get_id("Background")), global(current_language));
+    layer_background_index(layer_background_get_id(layer_get_id("Background")),
+                           global(current_language));
 }
 
 void hotspotEnter(Instance& self, Instance&) {
@@ -44,7 +45,9 @@ void hotspotLeave(Instance& self, Instance&) {
     inst(kDefaultCaption)[visible] = 1;
 }
 
-void hotspotReleased(Instance& self, Instance&) { room_goto(asset_get_index(member<Building>(self).room)); }
+void hotspotReleased(Instance& self, Instance&) {
+    room_goto(asset_get_index(member<Building>(self).room));
+}
 
 void selfShown(Instance& self, Instance&) { self[visible] = 1; }
 void selfHidden(Instance& self, Instance&) { self[visible] = 0; }

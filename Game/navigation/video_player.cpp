@@ -1,9 +1,9 @@
 // The frame-grab video player: while its video plays, each Step copies the
 // current frame into a buffer; each Draw uploads the buffer into a surface
 // and draws it stretched. Space pauses and resumes, escape releases it all.
+#include "Game/navigation/video_player.h"
 #include "Game/common/patterns.h"
 #include "Game/navigation/navigation.h"
-#include "Game/navigation/video_player.h"
 
 namespace game::nav {
 
@@ -26,7 +26,8 @@ void playerCreate(Instance& self, Instance&) {
         self[v] = video_add(self[fname]);
         // A file that is there but does not open as a video counts as missing.
         if (!video_exists(self[v])) {
-            engine().console("video " + self[fname].value().str() + " cannot be played; the player stays empty");
+            engine().console("video " + self[fname].value().str() +
+                             " cannot be played; the player stays empty");
         } else {
             if (m.playsAtOnce) video_play(self[v]);
             self[w] = video_get_width(self[v]);
@@ -34,7 +35,8 @@ void playerCreate(Instance& self, Instance&) {
             self[chan] = buffer_sizeof(kBufferU64);
             self[buff] = buffer_create(self[chan] * self[w] * self[h], kBufferFixed, self[chan]);
             self[surf] = -1;
-            if (m.pokesLastByte) buffer_poke(self[buff], buffer_get_size(self[buff]) - 1, kBufferU8, 0);
+            if (m.pokesLastByte)
+                buffer_poke(self[buff], buffer_get_size(self[buff]) - 1, kBufferU8, 0);
         }
     }
     window_set_size(window_get_width(), window_get_height());

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Game/binding/registry.h"
+#include "Game/common/game.h"
 
 namespace game::nav {
 

@@ -21,11 +21,16 @@ struct House {
 };
 
 const House kHouses[] = {
-    {1, house_01_visited, "r301_pig_keeping"},      {2, house_02_visited, "r302_cooking"},
-    {3, house_03_visited, "r303_open_defecation"},  {4, house_04_visited, "r304_school"},
-    {5, house_05_visited, "r305_bbq"},              {6, house_06_visited, "r306_pork_market"},
-    {7, house_07_visited, "r307_slaughtery"},       {8, house_08_visited, "r308_pig_trading"},
-    {9, house_09_visited, "r309_extension_officer"}, {10, house_10_visited, "r310_health_facility"},
+    {1, house_01_visited, "r301_pig_keeping"},
+    {2, house_02_visited, "r302_cooking"},
+    {3, house_03_visited, "r303_open_defecation"},
+    {4, house_04_visited, "r304_school"},
+    {5, house_05_visited, "r305_bbq"},
+    {6, house_06_visited, "r306_pork_market"},
+    {7, house_07_visited, "r307_slaughtery"},
+    {8, house_08_visited, "r308_pig_trading"},
+    {9, house_09_visited, "r309_extension_officer"},
+    {10, house_10_visited, "r310_health_facility"},
 };
 
 void rolloverCreate(Instance& self, Instance&) {
@@ -38,7 +43,8 @@ void rolloverCreate(Instance& self, Instance&) {
 void rolloverEnter(Instance& self, Instance&) {
     self[visible] = true;
     self[image_index] = 0;
-    inst(kCaption)[image_index] = global(current_language) * kCaptionsPerLanguage + member<House>(self).nn;
+    inst(kCaption)[image_index] =
+        global(current_language) * kCaptionsPerLanguage + member<House>(self).nn;
 }
 
 void rolloverLeave(Instance& self, Instance&) {
@@ -67,11 +73,12 @@ void house03Create(Instance& self, Instance&) {
     if (global(house_03_visited)) self[image_index] = 1;
 }
 
-const char* const kRolloverNames[] = {"o3_rollover_01", "o3_rollover_02", "o3_rollover_03", "o3_rollover_04",
-                                      "o3_rollover_05", "o3_rollover_06", "o3_rollover_07", "o3_rollover_08",
-                                      "o3_rollover_09", "o3_rollover_10"};
-const char* const kHouseNames[] = {"o3_house_01", "o3_house_02", "o3_house_03", "o3_house_04", "o3_house_05",
-                                   "o3_house_06", "o3_house_07", "o3_house_08", "o3_house_09", "o3_house_10"};
+const char* const kRolloverNames[] = {
+    "o3_rollover_01", "o3_rollover_02", "o3_rollover_03", "o3_rollover_04", "o3_rollover_05",
+    "o3_rollover_06", "o3_rollover_07", "o3_rollover_08", "o3_rollover_09", "o3_rollover_10"};
+const char* const kHouseNames[] = {"o3_house_01", "o3_house_02", "o3_house_03", "o3_house_04",
+                                   "o3_house_05", "o3_house_06", "o3_house_07", "o3_house_08",
+                                   "o3_house_09", "o3_house_10"};
 
 }  // namespace
 

@@ -23,9 +23,18 @@ struct Topic {
 };
 
 const Topic kSlaughterHouse[] = {
-    {"o41_button_humane_killing_of_a_pig", 277, "o41_text_humane_killing_of_a_pig", 278, 100361,
+    {"o41_button_humane_killing_of_a_pig",
+     277,
+     "o41_text_humane_killing_of_a_pig",
+     278,
+     100361,
      {"r411_humane_killing_of_a_pig"}},
-    {"o41_button_meat_inspection", 279, "o41_text_meat_inspection", 280, 100358, {"r412_meat_inspection"}},
+    {"o41_button_meat_inspection",
+     279,
+     "o41_text_meat_inspection",
+     280,
+     100358,
+     {"r412_meat_inspection"}},
 };
 const Topic kVeterinaryClinic[] = {
     {"o42_button_diagnosis", 282, "o42_text_diagnosis", 283, 100347, {"r421_diagnosis"}},
@@ -64,7 +73,9 @@ void iconLeave(Instance& self, Instance&) {
     inst(member<Topic>(self).caption)[image_index] = global(current_language) * 2;
 }
 
-void iconReleased(Instance& self, Instance&) { room_goto(asset_get_index(member<Topic>(self).room.room)); }
+void iconReleased(Instance& self, Instance&) {
+    room_goto(asset_get_index(member<Topic>(self).room.room));
+}
 
 }  // namespace
 

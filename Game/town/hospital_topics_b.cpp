@@ -26,10 +26,10 @@ const TopicRoom kPrevention{"o434", 2, {100374, 100372}, 100375, 84, 100376, kHo
 constexpr int kDownloadControl = 370;  // o434_download_control
 
 // Section 2's third slide of the language; all four edges belong to it.
-const SectionDocuments kGuidelines{
-    100372,
-    {{"Menu_2", 2, 752, 390, 892, 622,
-      "WHO-FAO-OIE-Guidelines-for-the-surveillance-prevention-and-control-of-taeniosis-cysticecosis-Kez.pdf"}}};
+const SectionDocuments kGuidelines{100372,
+                                   {{"Menu_2", 2, 752, 390, 892, 622,
+                                     "WHO-FAO-OIE-Guidelines-for-the-surveillance-prevention-and-"
+                                     "control-of-taeniosis-cysticecosis-Kez.pdf"}}};
 
 }  // namespace
 

@@ -23,7 +23,9 @@ constexpr int kDownloadControl = 379;  // o412_download_control
 
 // Section 4's seventh slide of the language (section 4's slides are 100400).
 const SectionDocuments kManual{
-    100400, {{"Menu_4", 6, 716, 338, 850, 568, "Manual-on-meat-inspection-for-developing-countries-Tolvask-2000.pdf"}}};
+    100400,
+    {{"Menu_4", 6, 716, 338, 850, 568,
+      "Manual-on-meat-inspection-for-developing-countries-Tolvask-2000.pdf"}}};
 
 }  // namespace
 

@@ -66,7 +66,9 @@ void menuReleased(Instance& self, Instance&) {
 
 // ---- section slides: the first slide of the language's block
 
-void slidesCreate(Instance& self, Instance&) { self[image_index] = self[image_number] / 2 * language(); }
+void slidesCreate(Instance& self, Instance&) {
+    self[image_index] = self[image_number] / 2 * language();
+}
 
 // Section 1's slides when they keep their slide: its frame follows
 // `current_slide` from the first Step on.
@@ -74,7 +76,9 @@ void keptPreCreate(Instance& self, Instance& other) {
     event_inherited(self, other);
     self[current_slide] = 1;
 }
-void keptCreate(Instance& self, Instance&) { self[current_slide] = self[image_number] / 2 * language(); }
+void keptCreate(Instance& self, Instance&) {
+    self[current_slide] = self[image_number] / 2 * language();
+}
 void keptStep(Instance& self, Instance&) { self[image_index] = self[current_slide]; }
 
 // ---- arrows: they act on the section in view and never wrap
@@ -176,12 +180,13 @@ void addTopicRoom(std::vector<ObjectDecl>& out, const TopicRoom& r) {
     pattern::with(next, EventKind::Create, nextCreate);
     out.push_back(pattern::with(next, EventKind::Step, nextStep));
 
-    ObjectDecl previous = pattern::languageButton(named(r, "_button_previous"), ix.previous, previousReleased,
-                                                  pattern::FrameAt::Create, &r);
+    ObjectDecl previous = pattern::languageButton(named(r, "_button_previous"), ix.previous,
+                                                  previousReleased, pattern::FrameAt::Create, &r);
     pattern::with(previous, EventKind::Create, previousCreate);
     out.push_back(pattern::with(previous, EventKind::Step, previousStep));
 
-    out.push_back(pattern::neutralButton(named(r, "_button_close"), ix.close, pattern::gotoMemberRoom, &r.close));
+    out.push_back(pattern::neutralButton(named(r, "_button_close"), ix.close,
+                                         pattern::gotoMemberRoom, &r.close));
 }
 
 namespace {

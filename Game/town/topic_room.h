@@ -35,12 +35,12 @@ struct TopicIndexes {
 };
 
 struct TopicRoom {
-    const char* prefix;        // "o421"
-    int sections;              // k, 2 to 10
-    int slides[kMaxSections];  // instance id of section j's slides at j - 1
-    int hover;                 // instance id of the hover highlight, which the menu moves
-    int hoverObject;           // its object, through which every highlight is shown and hidden
-    int selected;              // instance id of the selection highlight
+    const char* prefix;         // "o421"
+    int sections;               // k, 2 to 10
+    int slides[kMaxSections];   // instance id of section j's slides at j - 1
+    int hover;                  // instance id of the hover highlight, which the menu moves
+    int hoverObject;            // its object, through which every highlight is shown and hidden
+    int selected;               // instance id of the selection highlight
     pattern::RoomTarget close;  // the building's entrance room
     TopicIndexes indexes;
     bool firstKeepsSlide = false;  // section 1's slides keep their slide in `current_slide`

@@ -32,10 +32,12 @@ constexpr int kDownloadControl = 324;  // o424_download_control
 
 // ---- the prevention room's documents
 
-constexpr int kPreventionSection1 = 100061, kPreventionSection3 = 100059, kPreventionSection4 = 100058;
+constexpr int kPreventionSection1 = 100061, kPreventionSection3 = 100059,
+              kPreventionSection4 = 100058;
 
 const char* const kGuidelines =
-    "WHO-FAO-OIE-Guidelines-for-the-surveillance-prevention-and-control-of-taeniosis-cysticecosis-Kez.pdf";
+    "WHO-FAO-OIE-Guidelines-for-the-surveillance-prevention-and-control-of-taeniosis-cysticecosis-"
+    "Kez.pdf";
 const char* const kHandbook =
     "Farmers-Hand-Book-on-Pig-Production-For-the-small-holders-at-village-level-FAO-Nepal-2009.pdf";
 
@@ -70,7 +72,8 @@ void downloadStep(Instance& self, Instance&) {
 }  // namespace
 
 void addVeterinaryTopics(std::vector<ObjectDecl>& out) {
-    for (const TopicRoom* r : {&kDiagnosis, &kRiskFactors, &kTreatment, &kPrevention}) addTopicRoom(out, *r);
+    for (const TopicRoom* r : {&kDiagnosis, &kRiskFactors, &kTreatment, &kPrevention})
+        addTopicRoom(out, *r);
     ObjectDecl control = pattern::plain("o424_download_control", kDownloadControl);
     out.push_back(pattern::with(control, EventKind::Step, downloadStep));
 }

@@ -19,14 +19,17 @@ const RoomTarget kOfficer{"r309_extension_officer"};
 // slides compare the slide they show; they never write their own position.
 const std::vector<docs::Hotspot> kHandbook = {
     {nullptr, 12, 410, 283, 625, 576,
-     "Farmers-Hand-Book-on-Pig-Production-For-the-small-holders-at-village-level-FAO-Nepal-2009.pdf"},
+     "Farmers-Hand-Book-on-Pig-Production-For-the-small-holders-at-village-level-FAO-Nepal-2009."
+     "pdf"},
 };
 
 const slides::SpriteShow kFeedAndWaterSlides{{100016, 100014, 100015, 0}};
-const slides::SpriteShow kPigPenSlides{{100020, 100018, 100019, 0}, 2, &kHandbook, slides::onLocalSlide};
+const slides::SpriteShow kPigPenSlides{
+    {100020, 100018, 100019, 0}, 2, &kHandbook, slides::onLocalSlide};
 
 ObjectDecl pictureFrame(const char* name, int index, const RoomTarget& to) {
-    return pattern::languageButton(name, index, pattern::gotoMemberRoom, pattern::FrameAt::Create, &to);
+    return pattern::languageButton(name, index, pattern::gotoMemberRoom, pattern::FrameAt::Create,
+                                   &to);
 }
 
 ObjectDecl closeButton(const char* name, int index) {
@@ -41,12 +44,12 @@ void addExtensionOfficer(std::vector<ObjectDecl>& out) {
     out.push_back(pictureFrame("o39_frame_2", 189, kPigPen));
     out.push_back(pictureFrame("o39_frame_3", 190, kConfinePigs));
 
-    slides::addSpriteShow(out, {"o391_slides", 191}, {"o3091_button_next", 192}, {"o3091_button_previous", 193},
-                          kFeedAndWaterSlides);
+    slides::addSpriteShow(out, {"o391_slides", 191}, {"o3091_button_next", 192},
+                          {"o3091_button_previous", 193}, kFeedAndWaterSlides);
     out.push_back(closeButton("o3091_button_close", 194));
 
-    slides::addSpriteShow(out, {"o392_slides", 195}, {"o3092_button_next", 196}, {"o3092_button_previous", 197},
-                          kPigPenSlides);
+    slides::addSpriteShow(out, {"o392_slides", 195}, {"o3092_button_next", 196},
+                          {"o3092_button_previous", 197}, kPigPenSlides);
     out.push_back(closeButton("o3092_button_close", 198));
 
     out.push_back(pattern::languageText("o393_slides", 199));

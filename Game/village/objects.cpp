@@ -19,7 +19,9 @@ void addPictures(std::vector<ObjectDecl>& out, std::initializer_list<Picture> pi
         ObjectDecl d = pattern::plain(p.name, p.index);
         switch (p.look) {
             case Look::Fixed: break;
-            case Look::Language: pattern::with(d, eng::EventKind::Create, pattern::textFrame); break;
+            case Look::Language:
+                pattern::with(d, eng::EventKind::Create, pattern::textFrame);
+                break;
             case Look::Pair: pattern::with(d, eng::EventKind::Create, pairCreate); break;
             case Look::Placed5: pattern::with(d, eng::EventKind::Create, placed5Create); break;
         }

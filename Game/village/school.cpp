@@ -36,9 +36,10 @@ void addSchool(std::vector<ObjectDecl>& out) {
     out.push_back(door("o34_facts_box", 114, knowledgeDoorReleased, kFactBox));
     out.push_back(door("o34_life_cycle", 115, pattern::gotoMemberRoom, kLifeCycle));
 
-    slides::addSpriteShow(out, {"s3041_slides", 117}, {"o3041_button_next", 118}, {"o3041_button_previous", 119},
-                          kLifeCycleSlides);
-    out.push_back(pattern::neutralButton("o3041_button_close", 120, pattern::gotoMemberRoom, &kSchool));
+    slides::addSpriteShow(out, {"s3041_slides", 117}, {"o3041_button_next", 118},
+                          {"o3041_button_previous", 119}, kLifeCycleSlides);
+    out.push_back(
+        pattern::neutralButton("o3041_button_close", 120, pattern::gotoMemberRoom, &kSchool));
 }
 
 }  // namespace game::village

@@ -16,7 +16,9 @@ void placeByLanguage(Instance& self, const ArrowX& at) {
 }
 
 void nextCreate(Instance& self, Instance&) { placeByLanguage(self, member<Arrows>(self).nextX); }
-void previousCreate(Instance& self, Instance&) { placeByLanguage(self, member<Arrows>(self).previousX); }
+void previousCreate(Instance& self, Instance&) {
+    placeByLanguage(self, member<Arrows>(self).previousX);
+}
 
 // A hidden arrow steps nowhere; either arrow then shows the other and hides
 // itself on the slide at its end.
@@ -37,10 +39,11 @@ void previousReleased(Instance& self, Instance&) {
 }
 
 void addArrows(std::vector<ObjectDecl>& out, Named next, Named previous, const Arrows& a) {
-    ObjectDecl n = pattern::languageButton(next.name, next.index, nextReleased, pattern::FrameAt::Create, &a);
+    ObjectDecl n =
+        pattern::languageButton(next.name, next.index, nextReleased, pattern::FrameAt::Create, &a);
     out.push_back(pattern::with(n, EventKind::Create, nextCreate));
-    ObjectDecl p =
-        pattern::languageButton(previous.name, previous.index, previousReleased, pattern::FrameAt::Create, &a);
+    ObjectDecl p = pattern::languageButton(previous.name, previous.index, previousReleased,
+                                           pattern::FrameAt::Create, &a);
     out.push_back(pattern::with(p, EventKind::Create, previousCreate));
 }
 
@@ -92,7 +95,8 @@ bool onLocalSlide(Instance& slides, const docs::Hotspot& h) {
     return shown == h.number;
 }
 
-void addSpriteShow(std::vector<ObjectDecl>& out, Named slides, Named next, Named previous, const SpriteShow& show) {
+void addSpriteShow(std::vector<ObjectDecl>& out, Named slides, Named next, Named previous,
+                   const SpriteShow& show) {
     ObjectDecl s = pattern::plain(slides.name, slides.index);
     s.member = &show;
     pattern::with(s, EventKind::Create, slidesCreate);
@@ -102,7 +106,8 @@ void addSpriteShow(std::vector<ObjectDecl>& out, Named slides, Named next, Named
     addArrows(out, next, previous, show.arrows);
 }
 
-void addLayerShow(std::vector<ObjectDecl>& out, Named control, Named next, Named previous, const LayerShow& show) {
+void addLayerShow(std::vector<ObjectDecl>& out, Named control, Named next, Named previous,
+                  const LayerShow& show) {
     ObjectDecl c = pattern::plain(control.name, control.index);
     c.member = &show;
     pattern::with(c, EventKind::Create, controlCreate);

@@ -41,7 +41,7 @@ inline constexpr ArrowX kPreviousX{422, 387};
 // position, each other, where they stand and the first slide's number
 // (0 in a sprite show, 1 in a layer show).
 struct Arrows {
-    int holder;  // instance id of the slides object or slide control
+    int holder;          // instance id of the slides object or slide control
     int next, previous;  // instance ids of the arrows
     int first;
     ArrowX nextX = kNextX, previousX = kPreviousX;
@@ -72,8 +72,10 @@ Value localSlide(Instance& slides);
 bool onLocalSlide(Instance& slides, const docs::Hotspot& h);
 
 // Declares the slides object and the arrows of a sprite slide show.
-void addSpriteShow(std::vector<ObjectDecl>& out, Named slides, Named next, Named previous, const SpriteShow& show);
+void addSpriteShow(std::vector<ObjectDecl>& out, Named slides, Named next, Named previous,
+                   const SpriteShow& show);
 // Declares the slide control and the arrows of a layer slide show.
-void addLayerShow(std::vector<ObjectDecl>& out, Named control, Named next, Named previous, const LayerShow& show);
+void addLayerShow(std::vector<ObjectDecl>& out, Named control, Named next, Named previous,
+                  const LayerShow& show);
 
 }  // namespace game::slides

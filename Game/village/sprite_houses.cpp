@@ -10,11 +10,11 @@ const slides::SpriteShow kSlaughtery{{100282, 100280, 100281, 0}};
 }  // namespace
 
 void addSpriteHouses(std::vector<ObjectDecl>& out) {
-    slides::addSpriteShow(out, {"o33_slides", 106}, {"o33_button_next", 107}, {"o33_button_previous", 108},
-                          kOpenDefecation);
+    slides::addSpriteShow(out, {"o33_slides", 106}, {"o33_button_next", 107},
+                          {"o33_button_previous", 108}, kOpenDefecation);
     addPictures(out, {{"o33_finger", 109, Look::Fixed}});
-    slides::addSpriteShow(out, {"o307_slides", 155}, {"o307_button_next", 156}, {"o307_button_previous", 157},
-                          kSlaughtery);
+    slides::addSpriteShow(out, {"o307_slides", 155}, {"o307_button_next", 156},
+                          {"o307_button_previous", 157}, kSlaughtery);
 }
 
 }  // namespace game::village

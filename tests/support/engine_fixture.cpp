@@ -17,13 +17,9 @@ namespace {
 TestGame* g_game = nullptr;
 Log g_log;
 
-void logged(Instance& self, Instance&) {
-    mark(self);
-}
+void logged(Instance& self, Instance&) { mark(self); }
 
-void initRecord(eng::SLLVMVars* r) {
-    game().fillRecord(r);
-}
+void initRecord(eng::SLLVMVars* r) { game().fillRecord(r); }
 
 std::vector<TestGame::RecordVar> defaultVars() {
     std::vector<TestGame::RecordVar> v;
@@ -36,9 +32,7 @@ std::vector<TestGame::RecordVar> defaultVars() {
 
 }  // namespace
 
-Log& log() {
-    return g_log;
-}
+Log& log() { return g_log; }
 
 Log takeLog() {
     Log out;
@@ -51,22 +45,16 @@ void mark(const Instance& self) {
     g_log.push_back(self.isGlobal() ? label : label + ":" + std::to_string(self.id().v));
 }
 
-void note(const std::string& text) {
-    g_log.push_back(text);
-}
+void note(const std::string& text) { g_log.push_back(text); }
 
 TestGame& game() {
     if (!g_game) throw std::logic_error("no test game exists");
     return *g_game;
 }
 
-eng::Engine& engine() {
-    return eng::Engine::current();
-}
+eng::Engine& engine() { return eng::Engine::current(); }
 
-Instance& inst(int id) {
-    return engine().instance(eng::InstanceId(id));
-}
+Instance& inst(int id) { return engine().instance(eng::InstanceId(id)); }
 
 eng::VarId var(const std::string& name) {
     for (const TestGame::RecordVar& v : game().vars)
@@ -117,7 +105,8 @@ TestGame& TestGame::sprite(const std::string& def) {
     return *this;
 }
 
-TestGame& TestGame::object(const std::string& name, std::vector<Event> events, const std::string& props, int index) {
+TestGame& TestGame::object(const std::string& name, std::vector<Event> events,
+                           const std::string& props, int index) {
     if (index < 0) {
         index = 0;
         for (const Object& o : objects_) index = std::max(index, o.index + 1);
@@ -152,16 +141,19 @@ std::vector<TestGame::Entry> TestGame::entries() const {
 
 std::string TestGame::text() const {
     std::ostringstream t;
-    t << "ios 1\ngame speed 60 first_room " << (rooms_.empty() ? "none" : rooms_.front().name) << "\n";
+    t << "ios 1\ngame speed 60 first_room " << (rooms_.empty() ? "none" : rooms_.front().name)
+      << "\n";
     for (const std::string& l : lines_) t << l << "\n";
     std::vector<Entry> all = entries();
     for (size_t i = 0; i < all.size(); ++i) t << "code " << i << " " << all[i].name << "\n";
     for (const std::string& s : sprites_) t << "sprite " << s << "\n";
     size_t code = 0;
     for (const Object& o : objects_) {
-        t << "object " << o.name << " index " << o.index << (o.props.empty() ? "" : " " + o.props) << "\n";
+        t << "object " << o.name << " index " << o.index << (o.props.empty() ? "" : " " + o.props)
+          << "\n";
         for (const Event& ev : o.events)
-            t << "  event " << eng::eventKindName(ev.kind) << " " << ev.number << " " << code++ << "\n";
+            t << "  event " << eng::eventKindName(ev.kind) << " " << ev.number << " " << code++
+              << "\n";
         t << "end\n";
     }
     for (const Room& r : rooms_) {
@@ -172,9 +164,7 @@ std::string TestGame::text() const {
     return t.str();
 }
 
-void TestGame::load() {
-    load(text());
-}
+void TestGame::load() { load(text()); }
 
 void TestGame::write(const std::string& text) {
     engine_.reset();
@@ -184,9 +174,7 @@ void TestGame::write(const std::string& text) {
     entries_ = entries();
 }
 
-eng::InitRecordFn TestGame::init() {
-    return &initRecord;
-}
+eng::InitRecordFn TestGame::init() { return &initRecord; }
 
 void TestGame::load(const std::string& text) {
     write(text);
@@ -220,7 +208,8 @@ void TestGame::fillRecord(eng::SLLVMVars* r) {
     scripts_.clear();
     code_.clear();
     for (size_t i = 0; i < entries_.size(); ++i)
-        scripts_.push_back({entries_[i].name.c_str(), static_cast<int32_t>(eng::kFirstOwnVarId + i)});
+        scripts_.push_back(
+            {entries_[i].name.c_str(), static_cast<int32_t>(eng::kFirstOwnVarId + i)});
     for (size_t i = 0; i < entries_.size(); ++i)
         code_.push_back({entries_[i].name.c_str(), entries_[i].fn, nullptr, &scripts_[i]});
 
@@ -302,7 +291,9 @@ void PrintTo(const Rgb& c, std::ostream* o) {
 }
 
 Rgb pixel(const plat::Image& img, int x, int y) {
-    const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * static_cast<size_t>(img.w) + static_cast<size_t>(x)) * 4];
+    const uint8_t* p =
+        &img.rgba[(static_cast<size_t>(y) * static_cast<size_t>(img.w) + static_cast<size_t>(x)) *
+                  4];
     return {p[0], p[1], p[2]};
 }
 
@@ -312,8 +303,11 @@ plat::Image strip(int w, int h, const std::vector<Rgb>& colours) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < img.w; ++x) {
             const Rgb& c = colours[static_cast<size_t>(x / w)];
-            uint8_t* p = &img.rgba[(static_cast<size_t>(y) * static_cast<size_t>(img.w) + static_cast<size_t>(x)) * 4];
-            p[0] = static_cast<uint8_t>(c.r), p[1] = static_cast<uint8_t>(c.g), p[2] = static_cast<uint8_t>(c.b);
+            uint8_t* p = &img.rgba[(static_cast<size_t>(y) * static_cast<size_t>(img.w) +
+                                    static_cast<size_t>(x)) *
+                                   4];
+            p[0] = static_cast<uint8_t>(c.r), p[1] = static_cast<uint8_t>(c.g),
+            p[2] = static_cast<uint8_t>(c.b);
             p[3] = 255;
         }
     return img;

@@ -72,7 +72,8 @@ public:
     // first room added is the first room. Objects take the next free object
     // index unless one is given.
     TestGame& sprite(const std::string& def);  // "box frames 1 size 10 10 ..."
-    TestGame& object(const std::string& name, std::vector<Event> events, const std::string& props = "", int index = -1);
+    TestGame& object(const std::string& name, std::vector<Event> events,
+                     const std::string& props = "", int index = -1);
     TestGame& room(const std::string& name, const std::string& body, const std::string& props = "",
                    eng::EventFn creation = nullptr);
     TestGame& line(const std::string& topLevel);  // an extension line and the like

@@ -56,11 +56,13 @@ void writeText(const std::string& path, const std::string& text) {
 std::string replaceOnce(std::string text, const std::string& from, const std::string& to) {
     size_t at = text.find(from);
     if (at == std::string::npos) fail("game data edit: \"" + from + "\" is not in the game data");
-    if (text.find(from, at + 1) != std::string::npos) fail("game data edit: \"" + from + "\" occurs more than once");
+    if (text.find(from, at + 1) != std::string::npos)
+        fail("game data edit: \"" + from + "\" occurs more than once");
     return text.replace(at, from.size(), to);
 }
 
-std::string editRoom(std::string text, const std::string& room, const std::string& from, const std::string& to) {
+std::string editRoom(std::string text, const std::string& room, const std::string& from,
+                     const std::string& to) {
     size_t begin = text.find("\nroom " + room + " ");
     if (begin == std::string::npos) fail("game data edit: there is no room " + room);
     size_t end = text.find("\nend\n", begin);
@@ -81,7 +83,8 @@ std::string withFirstRoom(std::string text, const std::string& room) {
     return text.replace(at, end - at, room);
 }
 
-std::string withRoom(std::string text, const std::string& room, const std::vector<std::string>& instances) {
+std::string withRoom(std::string text, const std::string& room,
+                     const std::vector<std::string>& instances) {
     text += "room " + room + " size 1024 768 view 0 0 1024 768\n  layer \"Instances\" depth 500\n";
     for (const std::string& in : instances) {
         size_t at = in.find(" at ");
@@ -116,7 +119,9 @@ DataFolder::~DataFolder() {
     fs::remove_all(dir_, ec);
 }
 
-void DataFolder::put(const std::string& name, const std::string& bytes) const { writeText(file(name), bytes); }
+void DataFolder::put(const std::string& name, const std::string& bytes) const {
+    writeText(file(name), bytes);
+}
 
 void DataFolder::copyIn(const std::string& from, const std::string& name) const {
     fs::copy_file(from, file(name), fs::copy_options::overwrite_existing);
@@ -130,7 +135,9 @@ struct ClipFolder {
     Clips clips;
     std::string dir;
     ClipFolder() {
-        auto sh = [](const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()) == 0; };
+        auto sh = [](const std::string& cmd) {
+            return std::system((cmd + " >/dev/null 2>&1").c_str()) == 0;
+        };
         if (!sh("command -v ffmpeg")) {
             clips.whyNot = "ffmpeg is not on PATH";
             return;
@@ -292,7 +299,9 @@ bool GameRun::loseSurfaces() {
     return frame(in);
 }
 
-std::string GameRun::room() { return engine_->data().rooms[static_cast<size_t>(engine_->room().v)].name; }
+std::string GameRun::room() {
+    return engine_->data().rooms[static_cast<size_t>(engine_->room().v)].name;
+}
 
 Instance* GameRun::find(int id) { return engine_->findInstance(eng::InstanceId(id)); }
 
@@ -316,7 +325,9 @@ Value GameRun::global(const std::string& name) {
     return engine_->global().ownSlots()[static_cast<size_t>(own(name).v - eng::kFirstOwnVarId)];
 }
 
-void GameRun::setGlobal(const std::string& name, const Value& v) { engine_->global().set(own(name), v); }
+void GameRun::setGlobal(const std::string& name, const Value& v) {
+    engine_->global().set(own(name), v);
+}
 
 eng::Engine::Layer& GameRun::layer(const std::string& name) {
     if (eng::Engine::Layer* l = engine_->layerByName(name)) return *l;
@@ -345,13 +356,17 @@ std::vector<std::string> GameRun::ranIn(int frame) const {
 
 // -------------------------------------------------------------- pictures
 
-void PrintTo(const Rgb& c, std::ostream* o) { *o << "rgb(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+void PrintTo(const Rgb& c, std::ostream* o) {
+    *o << "rgb(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
 
 Rgb pixel(const plat::Image& img, int x, int y) {
     if (x < 0 || y < 0 || x >= img.w || y >= img.h)
         fail("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") lies outside the " +
              std::to_string(img.w) + " x " + std::to_string(img.h) + " picture");
-    const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * static_cast<size_t>(img.w) + static_cast<size_t>(x)) * 4];
+    const uint8_t* p =
+        &img.rgba[(static_cast<size_t>(y) * static_cast<size_t>(img.w) + static_cast<size_t>(x)) *
+                  4];
     return {p[0], p[1], p[2]};
 }
 
@@ -397,17 +412,25 @@ Exec runGame(const std::vector<std::string>& args) {
     return e;
 }
 
-Exec play(const DataFolder& folder, int frames, const std::string& script, const std::vector<int>& dumps,
-          const std::vector<int>& screenshots) {
+Exec play(const DataFolder& folder, int frames, const std::string& script,
+          const std::vector<int>& dumps, const std::vector<int>& screenshots) {
     folder.put("input.txt", script);
-    std::vector<std::string> args{"-game",  folder.gameFile(),        "--headless", "--frames",
-                                  std::to_string(frames), "--input", folder.file("input.txt"), "--trace",
+    std::vector<std::string> args{"-game",
+                                  folder.gameFile(),
+                                  "--headless",
+                                  "--frames",
+                                  std::to_string(frames),
+                                  "--input",
+                                  folder.file("input.txt"),
+                                  "--trace",
                                   folder.file("trace.txt")};
     for (int f : dumps)
-        args.insert(args.end(), {"--dump", std::to_string(f) + ":" + folder.file("d" + std::to_string(f) + ".json")});
+        args.insert(args.end(), {"--dump", std::to_string(f) + ":" +
+                                               folder.file("d" + std::to_string(f) + ".json")});
     for (int f : screenshots)
         args.insert(args.end(),
-                    {"--screenshot", std::to_string(f) + ":" + folder.file("s" + std::to_string(f) + ".png")});
+                    {"--screenshot",
+                     std::to_string(f) + ":" + folder.file("s" + std::to_string(f) + ".png")});
     return runGame(args);
 }
 
@@ -425,7 +448,8 @@ Lines linesOf(const std::string& text) {
 Lines withWord(const Lines& lines, const std::string& word) {
     Lines out;
     for (const std::string& l : lines)
-        if (l.find(" " + word + " ") != std::string::npos || l.ends_with(" " + word)) out.push_back(l);
+        if (l.find(" " + word + " ") != std::string::npos || l.ends_with(" " + word))
+            out.push_back(l);
     return out;
 }
 

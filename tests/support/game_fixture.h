@@ -35,12 +35,14 @@ void writeText(const std::string& path, const std::string& text);
 // Replaces the one occurrence of `from` (it must occur exactly once).
 std::string replaceOnce(std::string text, const std::string& from, const std::string& to);
 // Replaces every occurrence of `from` between "room NAME" and its "end".
-std::string editRoom(std::string text, const std::string& room, const std::string& from, const std::string& to);
+std::string editRoom(std::string text, const std::string& room, const std::string& from,
+                     const std::string& to);
 // Starts the game in `room` instead.
 std::string withFirstRoom(std::string text, const std::string& room);
 // Appends a room of 1024 x 768 with one layer "Instances" holding `instances`
 // ("instance ID OBJECT at X Y ..." lines without the layer part).
-std::string withRoom(std::string text, const std::string& room, const std::vector<std::string>& instances);
+std::string withRoom(std::string text, const std::string& room,
+                     const std::vector<std::string>& instances);
 // The line number (from 1) of the first line that starts with `start`.
 int lineOf(const std::string& text, const std::string& start);
 
@@ -119,9 +121,9 @@ public:
     bool click(double x, double y);    // press, then release the next frame
     bool keyDown(int key);
     bool keyUp(int key);
-    bool key(int key);                 // down, then up the next frame
-    bool hold(int key, int frames);    // down, held for `frames` frames in all, still held after
-    bool loseSurfaces();               // one frame in which every surface is lost
+    bool key(int key);               // down, then up the next frame
+    bool hold(int key, int frames);  // down, held for `frames` frames in all, still held after
+    bool loseSurfaces();             // one frame in which every surface is lost
 
     bool alive() const { return alive_; }
     std::string room();
@@ -172,8 +174,8 @@ bool reddish(const Rgb& c);
 // --- the game executable
 
 struct Exec {
-    int code = -1;      // exit code; -1 if it did not exit normally
-    int signal = 0;     // the signal that ended it, 0 if none
+    int code = -1;   // exit code; -1 if it did not exit normally
+    int signal = 0;  // the signal that ended it, 0 if none
     std::string out, err;
 };
 // Runs the game with these arguments and waits for it.
@@ -182,8 +184,8 @@ Exec runGame(const std::vector<std::string>& args);
 // Runs the game headless over the folder's data with the input script,
 // writing trace.txt, dFRAME.json for each dump and sFRAME.png for each
 // screenshot into the folder.
-Exec play(const DataFolder& folder, int frames, const std::string& script, const std::vector<int>& dumps = {},
-          const std::vector<int>& screenshots = {});
+Exec play(const DataFolder& folder, int frames, const std::string& script,
+          const std::vector<int>& dumps = {}, const std::vector<int>& screenshots = {});
 plat::Image shotAt(const DataFolder& folder, int frame);
 
 using Lines = std::vector<std::string>;

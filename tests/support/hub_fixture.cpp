@@ -47,7 +47,8 @@ EditedData::EditedData(const std::function<std::string(std::string)>& edit) {
     fs::create_directory_symlink(fs::path(GAME_BINARY_DIR) / "sprites", scratch_.path("sprites"));
 }
 
-std::string replaceLine(const std::string& text, const std::string& start, const std::string& with) {
+std::string replaceLine(const std::string& text, const std::string& start,
+                        const std::string& with) {
     std::istringstream in(text);
     std::string out, line;
     int found = 0;
@@ -60,7 +61,8 @@ std::string replaceLine(const std::string& text, const std::string& start, const
         out += line + "\n";
     }
     if (found != 1)
-        throw std::runtime_error(std::to_string(found) + " lines of the game data start with \"" + start + "\"");
+        throw std::runtime_error(std::to_string(found) + " lines of the game data start with \"" +
+                                 start + "\"");
     return out;
 }
 
@@ -71,7 +73,9 @@ Game::Game(const std::string& gameFile) {
     opts.headless = true;
     opts.gameFile = gameFile;
     engine_ = std::make_unique<eng::Engine>(opts);
-    engine_->onTrace = [this](const std::string& kind, const std::string& text) { trace_.emplace_back(kind, text); };
+    engine_->onTrace = [this](const std::string& kind, const std::string& text) {
+        trace_.emplace_back(kind, text);
+    };
     engine_->load();
     engine_->start();
 }
@@ -79,7 +83,8 @@ Game::Game(const std::string& gameFile) {
 Game::~Game() = default;
 
 void Game::frame(const eng::FrameInput& in) {
-    if (!engine_->frame(in, 1.0 / engine_->data().speed)) throw std::runtime_error("the game has ended");
+    if (!engine_->frame(in, 1.0 / engine_->data().speed))
+        throw std::runtime_error("the game has ended");
 }
 
 void Game::idle(int frames) {
@@ -118,7 +123,8 @@ void Game::click(double x, double y) {
 void Game::goTo(const std::string& room) {
     engine_->roomGoto(eng::RoomIndex(roomIndex(room)));
     frame();
-    if (this->room() != room) throw std::runtime_error("asked for " + room + ", the game is in " + this->room());
+    if (this->room() != room)
+        throw std::runtime_error("asked for " + room + ", the game is in " + this->room());
 }
 
 void Game::goTo(const std::string& room, int language) {
@@ -126,7 +132,9 @@ void Game::goTo(const std::string& room, int language) {
     goTo(room);
 }
 
-std::string Game::room() const { return engine_->data().rooms[static_cast<size_t>(engine_->room().v)].name; }
+std::string Game::room() const {
+    return engine_->data().rooms[static_cast<size_t>(engine_->room().v)].name;
+}
 
 int Game::roomIndex(const std::string& room) const {
     int r = engine_->data().findRoom(room);
@@ -154,7 +162,9 @@ Value Game::global(const std::string& name) {
     return engine_->global().ownSlots()[static_cast<size_t>(own(name).v - eng::kFirstOwnVarId)];
 }
 
-void Game::setGlobal(const std::string& name, const Value& v) { engine_->global().set(own(name), v); }
+void Game::setGlobal(const std::string& name, const Value& v) {
+    engine_->global().set(own(name), v);
+}
 
 eng::Engine::Layer& Game::layer(const std::string& name) {
     eng::Engine::Layer* l = engine_->layerByName(name);
@@ -175,9 +185,12 @@ namespace {
 // The pixel's colour, opaque, as 0xRRGGBB.
 uint32_t pixel(const plat::Image& img, int x, int y) {
     if (x < 0 || y < 0 || x >= img.w || y >= img.h)
-        throw std::out_of_range("pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") lies outside the " +
-                                std::to_string(img.w) + " x " + std::to_string(img.h) + " picture");
-    const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * static_cast<size_t>(img.w) + static_cast<size_t>(x)) * 4];
+        throw std::out_of_range("pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                                ") lies outside the " + std::to_string(img.w) + " x " +
+                                std::to_string(img.h) + " picture");
+    const uint8_t* p =
+        &img.rgba[(static_cast<size_t>(y) * static_cast<size_t>(img.w) + static_cast<size_t>(x)) *
+                  4];
     return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
 }
 }  // namespace
@@ -186,7 +199,8 @@ plat::Image readPng(const std::string& path) {
     std::string bytes = readFile(path);
     plat::Image img;
     std::string err;
-    if (!plat::decodePng(bytes.data(), bytes.size(), img, err)) throw std::runtime_error(path + ": " + err);
+    if (!plat::decodePng(bytes.data(), bytes.size(), img, err))
+        throw std::runtime_error(path + ": " + err);
     return img;
 }
 

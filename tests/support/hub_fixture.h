@@ -119,7 +119,7 @@ private:
 
 // --- pictures
 
-plat::Image readPng(const std::string& path);     // throws naming the file
+plat::Image readPng(const std::string& path);  // throws naming the file
 // How many pixels of the rectangle [x1, x2) x [y1, y2) differ between two pictures.
 int differing(const plat::Image& a, const plat::Image& b, int x1, int y1, int x2, int y2);
 

@@ -41,8 +41,10 @@ inline void writeFile(const std::string& path, const std::string& text) {
 class Scratch {
 public:
     Scratch() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "village_test_XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a scratch folder from " + tmpl);
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / "village_test_XXXXXX").string();
+        if (!mkdtemp(tmpl.data()))
+            throw std::runtime_error("cannot make a scratch folder from " + tmpl);
         dir_ = tmpl;
     }
     ~Scratch() {
@@ -59,7 +61,8 @@ private:
 
 // Replaces the one line of `text` that is `from` once trimmed (throws unless
 // exactly one is); an empty `to` drops the line.
-inline std::string replaceLine(const std::string& text, const std::string& from, const std::string& to) {
+inline std::string replaceLine(const std::string& text, const std::string& from,
+                               const std::string& to) {
     std::istringstream in(text);
     std::string out, line;
     int found = 0;
@@ -72,7 +75,9 @@ inline std::string replaceLine(const std::string& text, const std::string& from,
         }
         out += line + "\n";
     }
-    if (found != 1) throw std::runtime_error("expected one line \"" + from + "\", found " + std::to_string(found));
+    if (found != 1)
+        throw std::runtime_error("expected one line \"" + from + "\", found " +
+                                 std::to_string(found));
     return out;
 }
 
@@ -87,8 +92,8 @@ public:
         std::string text = readFile(kGameFile);
         for (const LineEdit& e : edits) text = replaceLine(text, e.from, e.to);
         writeFile(gameFile(), text);
-        std::filesystem::create_directory_symlink(std::filesystem::path(GAME_BINARY_DIR) / "sprites",
-                                                  scratch_.path("sprites"));
+        std::filesystem::create_directory_symlink(
+            std::filesystem::path(GAME_BINARY_DIR) / "sprites", scratch_.path("sprites"));
     }
     std::string gameFile() const { return scratch_.path("game.ios"); }
 
@@ -118,11 +123,13 @@ public:
         engine_->global()[game::var::current_language] = language;
         engine_->roomGoto(eng::RoomIndex(roomIndex(room)));
         frame();
-        if (roomName() != room) throw std::runtime_error("asked for " + room + ", the game is in " + roomName());
+        if (roomName() != room)
+            throw std::runtime_error("asked for " + room + ", the game is in " + roomName());
     }
 
     void frame(eng::FrameInput in = {}) {
-        if (!engine_->frame(in, 1.0 / engine_->data().speed)) throw std::runtime_error("the game has ended");
+        if (!engine_->frame(in, 1.0 / engine_->data().speed))
+            throw std::runtime_error("the game has ended");
     }
     void move(double x, double y) { frame(at(x, y)); }
     void release(double x, double y) {
@@ -140,10 +147,13 @@ public:
     void clickOn(int id) {
         const eng::Instance& i = inst(id);
         const eng::SpriteDef& s = engine_->data().sprites.at(static_cast<size_t>(i.sprite));
-        click(i.x + (s.width / 2.0 - s.originX) * i.xscale, i.y + (s.height / 2.0 - s.originY) * i.yscale);
+        click(i.x + (s.width / 2.0 - s.originX) * i.xscale,
+              i.y + (s.height / 2.0 - s.originY) * i.yscale);
     }
 
-    std::string roomName() const { return engine_->data().rooms.at(static_cast<size_t>(engine_->room().v)).name; }
+    std::string roomName() const {
+        return engine_->data().rooms.at(static_cast<size_t>(engine_->room().v)).name;
+    }
     int roomIndex(const std::string& room) const {
         int r = engine_->data().findRoom(room);
         if (r < 0) throw std::runtime_error("the game data has no room " + room);
@@ -184,8 +194,9 @@ private:
 };
 
 // The handbook's address on the document server this build was configured with.
-inline const std::string kHandbook = std::string(game::docs::server()) +
-                                     "/wp-content/uploads/2021/05/"
-                                     "Farmers-Hand-Book-on-Pig-Production-For-the-small-holders-at-village-level-FAO-Nepal-2009.pdf";
+inline const std::string kHandbook =
+    std::string(game::docs::server()) +
+    "/wp-content/uploads/2021/05/"
+    "Farmers-Hand-Book-on-Pig-Production-For-the-small-holders-at-village-level-FAO-Nepal-2009.pdf";
 
 }  // namespace village_test
