@@ -432,6 +432,39 @@ TEST_F(RenderTest, PlaceholderRejectsBadShapes) {
     }
 }
 
+// Outlines and tints leave their inside see-through: a transparent (outline)
+// or translucent (tint) middle inside an opaque border; a box is opaque.
+TEST_F(RenderTest, PlaceholderLooksLetWhatIsUnderThemShow) {
+    using Look = art::PlaceholderStrip::Look;
+    struct Case {
+        Look look;
+        int minInside, maxInside;  // alpha in the middle of each frame
+    };
+    const Case cases[] = {
+        {Look::Box, 255, 255},
+        {Look::Outline, 0, 0},
+        {Look::Tint, 16, 127},
+    };
+    for (const Case& c : cases) {
+        art::PlaceholderStrip s{"bar", 4, 120, 60, 2, true, "Selected"};
+        s.look = c.look;
+        Image strip;
+        ASSERT_TRUE(art::makePlaceholderStrip(*r, s, strip, err)) << err;
+        for (int f = 0; f < s.frames; ++f) {
+            Image fr = frameOf(strip, f, s.w);
+            int alpha = pixel(fr, s.w / 2, s.h - 12).a;
+            EXPECT_GE(alpha, c.minInside) << int(c.look) << " frame " << f;
+            EXPECT_LE(alpha, c.maxInside) << int(c.look) << " frame " << f;
+            for (auto [x, y] : {std::pair{0, 0}, {s.w - 1, s.h / 2}, {s.w / 2, s.h - 1}})
+                EXPECT_EQ(pixel(fr, x, y).a, 255) << int(c.look) << " border at " << x << "," << y;
+        }
+        if (c.look != Look::Box && r->defaultFont(12) != -1) {
+            // The caption's tag in the top left corner is opaque.
+            EXPECT_EQ(pixel(frameOf(strip, 0, s.w), 6, 6).a, 255) << int(c.look);
+        }
+    }
+}
+
 TEST(RenderLifetime, SeveralOffscreenRenderersCoexist) {
     std::string err;
     auto a = Renderer::create(Renderer::Mode::Offscreen, "a", 8, 8, err);

@@ -118,6 +118,12 @@ int main(int argc, char** argv) {
                             s.art.button = true;
                         } else if (w == "caption" && i + 1 < t.size()) {
                             s.art.caption = t[++i].text;
+                        } else if (w == "look") {
+                            if (i + 1 >= t.size() || !art::lookNamed(t[i + 1].text, s.art.look))
+                                fail(file, line,
+                                     "sprite " + s.name +
+                                         ": look must be one of box, outline, tint");
+                            ++i;
                         } else {
                             if (w == "frames" && i + 1 < t.size())
                                 s.art.frames = std::stoi(t[i + 1].text);

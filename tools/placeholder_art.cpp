@@ -135,7 +135,47 @@ Layout chooseLayout(plat::Renderer& r, const PlaceholderStrip& s) {
     return {r.defaultFont(kMinFontSize) == -1 ? 0 : kMinFontSize, 0, 0, true};
 }
 
+// A see-through frame: the border (and, for a tint, a translucent fill) with
+// the caption on a small opaque tag in the top left corner. The inside keeps
+// alpha 0 (outline) or a low alpha (tint), so what lies under it shows.
+void drawSeeThrough(plat::Renderer& r, const PlaceholderStrip& s, const std::string& tag,
+                    plat::Color border, plat::Color ink) {
+    int edge = std::max(1, std::min({3, s.w / 8, s.h / 8}));
+    plat::Color inside{0, 0, 0, 0};
+    if (s.look == PlaceholderStrip::Look::Tint) inside = {border.r, border.g, border.b, 64};
+    r.clear(inside);
+    float w = float(s.w), h = float(s.h), e = float(edge);
+    r.fillRect({0, 0, w, e}, border);
+    r.fillRect({0, h - e, w, e}, border);
+    r.fillRect({0, 0, e, h}, border);
+    r.fillRect({w - e, 0, e, h}, border);
+    if (tag.empty()) return;
+    for (int size = 12; size >= kMinFontSize; --size) {
+        plat::FontId f = r.defaultFont(size);
+        if (f == -1) return;
+        int tw = r.textWidth(f, tag), th = r.textHeight(f, tag);
+        if (size > kMinFontSize && (tw + 4 > s.w - 2 * edge || th > s.h - 2 * edge)) continue;
+        r.fillRect(
+            {e, e, float(std::min(tw + 4, s.w - 2 * edge)), float(std::min(th, s.h - 2 * edge))},
+            border);
+        r.drawText(f, tag, e + 2, e, plat::HAlign::Left, plat::VAlign::Top, ink);
+        return;
+    }
+}
+
 }  // namespace
+
+bool lookNamed(const std::string& word, PlaceholderStrip::Look& out) {
+    if (word == "box")
+        out = PlaceholderStrip::Look::Box;
+    else if (word == "outline")
+        out = PlaceholderStrip::Look::Outline;
+    else if (word == "tint")
+        out = PlaceholderStrip::Look::Tint;
+    else
+        return false;
+    return true;
+}
 
 bool makePlaceholderStrip(plat::Renderer& r, const PlaceholderStrip& s, plat::Image& out,
                           std::string& err) {
@@ -180,17 +220,24 @@ bool makePlaceholderStrip(plat::Renderer& r, const PlaceholderStrip& s, plat::Im
     for (int f = 0; f < s.frames; ++f) {
         int local = s.framesPerLanguage > 0 ? f % s.framesPerLanguage : f;
         int look = (s.button && local == 1) ? 1 : 0;
-        r.clear(borders[look]);
-        r.fillRect(
-            {float(kBorder), float(kBorder), float(s.w - 2 * kBorder), float(s.h - 2 * kBorder)},
-            fills[look]);
-        std::vector<std::string> shown = linesFor(wordsFor(s, f), layout, f);
-        if (font != -1) {
-            int skip = r.textHeight(font, "X");
-            float top = std::floor((s.h - float(shown.size() * skip)) / 2);
-            for (size_t i = 0; i < shown.size(); ++i)
-                r.drawText(font, shown[i], s.w / 2.0f, top + float(i * skip), plat::HAlign::Center,
-                           plat::VAlign::Top, inks[look]);
+        if (s.look != PlaceholderStrip::Look::Box) {
+            std::string tag = s.caption.empty() ? s.sprite : s.caption;
+            if (s.framesPerLanguage > 0) tag += "  lang " + std::to_string(f / s.framesPerLanguage);
+            const plat::Color outlines[2] = {hsv(hue, 0.85f, 0.95f), plat::Color{255, 214, 0, 255}};
+            drawSeeThrough(r, s, tag, outlines[look], plat::Color{0, 0, 0, 255});
+        } else {
+            r.clear(borders[look]);
+            r.fillRect({float(kBorder), float(kBorder), float(s.w - 2 * kBorder),
+                        float(s.h - 2 * kBorder)},
+                       fills[look]);
+            std::vector<std::string> shown = linesFor(wordsFor(s, f), layout, f);
+            if (font != -1) {
+                int skip = r.textHeight(font, "X");
+                float top = std::floor((s.h - float(shown.size() * skip)) / 2);
+                for (size_t i = 0; i < shown.size(); ++i)
+                    r.drawText(font, shown[i], s.w / 2.0f, top + float(i * skip),
+                               plat::HAlign::Center, plat::VAlign::Top, inks[look]);
+            }
         }
         if (!r.readPixels(frameImg) || frameImg.w != s.w || frameImg.h != s.h) {
             err = what + ": cannot read back frame " + std::to_string(f);

@@ -14,7 +14,17 @@ struct PlaceholderStrip {
     bool button =
         false;  // local frame 0 normal, 1 hovered (within the block when a language block)
     std::string caption;  // optional short human text (e.g. "Start"), printed too
+    // How the frame is filled. Box: an opaque labelled box. Outline: a
+    // coloured border around a transparent inside, the caption on a small tag
+    // in the top left corner. Tint: a translucent fill inside a border, the
+    // caption tagged the same way. Outlines and tints mark what lies under
+    // them (highlights, selection bars, overlay backdrops) without hiding it.
+    enum class Look { Box, Outline, Tint };
+    Look look = Look::Box;
 };
+
+// The look a packer keyword names ("box", "outline", "tint"); false if none.
+bool lookNamed(const std::string& word, PlaceholderStrip::Look& out);
 
 // Draws a horizontal strip of s.frames frames of s.w x s.h with the given
 // renderer (an Offscreen one; it may resize its output) and returns it in out.
