@@ -1,64 +1,91 @@
-// One frame of the game, headless, on the real game data: every event of the
-// frame and the drawing of the room into the offscreen output.
+// Frames of every room of the game, headless, on the real game data, and the
+// cost of entering each room.
+//
+//   Frame/ROOM/changed    a frame drawn anew in full (as after the window was
+//                         uncovered): every event, then the whole room drawn
+//   Frame/ROOM/unchanged  a frame in which nothing the room draws changed
+//   Enter/ROOM            from a freshly started game on the title: the frame
+//                         that ends with the room starting plus the room's
+//                         first drawn frame (pictures not yet held are decoded
+//                         within these two frames)
+//
+// The frame budget at 60 frames a second is 16.7 ms.
 #include <benchmark/benchmark.h>
 
 #include <exception>
-#include <memory>
 #include <string>
 
-#include "engine/engine.h"
+#include "bench/bench_game.h"
 
 namespace {
 
-// The packed game data, the game's own code, nothing on the pointer.
-std::unique_ptr<eng::Engine> startGame(benchmark::State& state) {
-    eng::Options opts;
-    opts.gameFile = GAME_BINARY_DIR "/game.ios";
-    opts.headless = true;
+void skip(benchmark::State& state, const std::string& why) {
+    state.SkipWithError(why.c_str());
+    for (auto _ : state) {}
+}
+
+void frames(benchmark::State& state, const std::string& room, bool changed) {
+    std::unique_ptr<bench::Game> g;
     try {
-        auto e = std::make_unique<eng::Engine>(opts);
-        e->load();
-        e->start();
-        return e;
+        g = std::make_unique<bench::Game>();
     } catch (const std::exception& ex) {
-        state.SkipWithError(("the game does not start: " + std::string(ex.what())).c_str());
-        return nullptr;
+        return skip(state, "the game does not start: " + std::string(ex.what()));
     }
+    if (room != g->room() && !g->enter(room)) return skip(state, "the game is not in " + room);
+    g->frame();
+    g->frame();
+    eng::FrameInput in;
+    in.exposed = changed;
+    for (auto _ : state) g->frame(in);
+    if (g->room() != room) state.SkipWithError(("the game left " + room).c_str());
 }
 
-void frames(benchmark::State& state, const char* room, bool clickStart) {
-    auto e = startGame(state);
-    if (!e) return;
-    const double dt = 1.0 / e->data().speed;
-    const eng::FrameInput idle;
-    e->frame(idle, dt);
-    if (clickStart) {  // the title's start button, as a player clicks it
-        eng::FrameInput press;
-        press.moved = true;
-        press.windowX = 500;
-        press.windowY = 360;
-        press.pressedButtons = {1};
-        eng::FrameInput release;
-        release.releasedButtons = {1};
-        e->frame(press, dt);
-        e->frame(release, dt);
-        e->frame(idle, dt);
-    }
-    if (e->data().rooms[e->room().v].name != room) {
-        state.SkipWithError((std::string("the game is not in ") + room).c_str());
-        return;
-    }
+void enter(benchmark::State& state, const std::string& room) {
     for (auto _ : state) {
-        e->frame(idle, dt);
-        if (!e->drewLastFrame()) state.SkipWithError("a frame was not drawn");
+        std::unique_ptr<bench::Game> g;
+        try {
+            g = std::make_unique<bench::Game>();
+        } catch (const std::exception& ex) {
+            state.SkipWithError(("the game does not start: " + std::string(ex.what())).c_str());
+            break;
+        }
+        bool in = true;
+        double ms = bench::millis([&] {
+            in = room == g->room() ? (g->engine().roomRestart(), g->frame(), true) : g->enter(room);
+            g->frame();
+        });
+        if (!in) {
+            state.SkipWithError(("the game is not in " + room).c_str());
+            break;
+        }
+        state.SetIterationTime(ms / 1000);
+        g.reset();  // the next game starts from nothing, as a player's run does
     }
-    e->end();
 }
-
-void BM_TitleFrame(benchmark::State& state) { frames(state, "r1_title", false); }
-void BM_MainMenuFrame(benchmark::State& state) { frames(state, "r2_main_menu", true); }
 
 }  // namespace
 
-BENCHMARK(BM_TitleFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMicrosecond);
+int main(int argc, char** argv) {
+    std::vector<std::string> rooms;
+    try {
+        rooms = bench::roomNames();
+    } catch (const std::exception& ex) {
+        std::fprintf(stderr, "frame benchmarks: %s\n", ex.what());
+    }
+    for (const std::string& room : rooms) {
+        benchmark::RegisterBenchmark(("Frame/" + room + "/changed").c_str(), frames, room, true)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Frame/" + room + "/unchanged").c_str(), frames, room, false)
+            ->Unit(benchmark::kMillisecond);
+    }
+    for (const std::string& room : rooms)
+        benchmark::RegisterBenchmark(("Enter/" + room).c_str(), enter, room)
+            ->UseManualTime()
+            ->Iterations(6)
+            ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

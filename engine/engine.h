@@ -63,6 +63,8 @@ struct FrameInput {
     std::vector<int> keysDown, keysUp;
     bool quit = false;
     bool loseSurfaces = false;
+    // The window was uncovered or resized: the frame is drawn anew in full.
+    bool exposed = false;
 };
 
 class Engine {
