@@ -1,10 +1,12 @@
 // The quiz as a player goes through it: every page in both languages, the
-// answer key and the score, going back and answering again, the buttons that
-// act while hidden and those that do not, and the way back to the room that
-// opened the quiz.
+// answer key and the score, going back and answering again, the answers that
+// act on question pages alone, their hover frames that follow the page, the
+// buttons that act while hidden and those that do not, and the way back to
+// the room that opened the quiz.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/village_fixture.h"
 
@@ -37,7 +39,11 @@ const eng::VarId kAnswered[] = {var::quiz_question_1,  var::quiz_question_2,  va
 class Quiz {
 public:
     // Enters the quiz from `from` in `lang` and runs its first frame.
-    explicit Quiz(int lang, const std::string& from = "r304_school") : lang(lang) { enter(from); }
+    explicit Quiz(int lang, const std::string& from = "r304_school",
+                  const std::string& gameFile = village_test::kGameFile)
+        : g(gameFile), lang(lang) {
+        enter(from);
+    }
 
     void enter(const std::string& from) {
         g.engine().global()[var::previous_room] = g.roomIndex(from);
@@ -67,6 +73,16 @@ public:
         for (char a : answers) {
             answer(a);
             next();
+        }
+    }
+
+    // From the intro page to `page`, answering question k with answers[k - 1].
+    void goTo(int page, const std::string& answers) {
+        if (page == 0) return;
+        next();
+        for (int k = 1; 2 * k - 1 < page; ++k) {
+            answer(answers[k - 1]);
+            if (2 * k < page) next();
         }
     }
 
@@ -202,36 +218,85 @@ TEST(QuizPlay, HiddenNextAndPreviousDoNothing) {
     q.expectPage(29, kKey);
 }
 
-TEST(QuizPlay, AnswerPlacesMoveOnFromEveryPage) {
-    Quiz q(0);
-    q.answer('C');  // the intro page: to question 1, nothing recorded
-    q.expectPage(1, kKey);
-    EXPECT_EQ(q.answered(1), 0);
-    q.answer('B');
-    q.expectPage(2, kKey);
-    q.answer('D');  // explanation 1: to question 2, nothing recorded
-    q.expectPage(3, kKey);
-    EXPECT_EQ(q.answered(1), 1);
-    EXPECT_EQ(q.answered(2), 0);
-
-    for (int k = 2; k <= 14; ++k) {
-        q.answer(kKey[k - 1]);
-        q.answer('A');
+TEST(QuizPlay, AnswersDoNothingOffTheQuestionPages) {
+    // Pages on which the four answers' places lie under the intro text, an
+    // explanation or the score.
+    const int pages[] = {0, 2, 14, 28, 29};
+    const std::string answers = "ADCBABCDCABDAC";
+    for (int lang : {0, 1}) {
+        for (int page : pages) {
+            Quiz q(lang);
+            q.goTo(page, answers);
+            q.expectPage(page, answers);
+            std::vector<double> before;
+            for (int k = 1; k <= 14; ++k) before.push_back(q.answered(k));
+            for (char letter : {'A', 'B', 'C', 'D', 'B', 'B'}) {
+                SCOPED_TRACE(std::string("answer ") + letter);
+                q.answer(letter);
+                q.expectPage(page, answers);
+                for (int k = 1; k <= 14; ++k)
+                    EXPECT_EQ(q.answered(k), before[k - 1]) << "question " << k;
+            }
+            // The buttons that are shown still move on from where the quiz stands.
+            if (page != 0) {
+                q.previous();
+                q.expectPage(page - 1, answers);
+            }
+        }
     }
-    q.expectPage(29, kKey);
-    // Past the results the screen stays; each extra step costs one previous.
-    q.answer('A');
-    q.answer('B');
-    EXPECT_EQ(q.step(), 31);
-    EXPECT_EQ(q.shownPage(), "Results");
-    q.previous();
-    EXPECT_EQ(q.step(), 30);
-    EXPECT_EQ(q.shownPage(), "Results");
-    q.g.layer("Results").visible = false;  // the next page set-up shows it again
-    q.previous();
-    q.expectPage(29, kKey);
-    q.previous();
-    q.expectPage(28, kKey);
+}
+
+TEST(QuizPlay, ADoubleClickOnAnAnswerRecordsItAndStaysOnItsExplanation) {
+    for (int lang : {0, 1}) {
+        for (int k : {1, 7, 14}) {
+            SCOPED_TRACE("question " + std::to_string(k) + " in language " + std::to_string(lang));
+            Quiz q(lang);
+            q.goTo(2 * k - 1, kKey);
+            const char wrong = kKey[k - 1] == 'D' ? 'C' : 'D';
+            std::string answers = kKey;
+            answers[k - 1] = wrong;
+            eng::Instance& a = q.g.inst(kAnswers[wrong - 'A']);
+            const double cx = a.x + 400, cy = a.y + 40;
+            q.g.click(cx, cy);
+            q.g.click(cx, cy);
+            q.expectPage(2 * k, answers);
+            EXPECT_EQ(q.answered(k), 0);
+        }
+    }
+}
+
+TEST(QuizPlay, ADoubleClickOnTheBookStoresQuizButtonStaysOnTheIntro) {
+    for (int lang : {0, 1}) {
+        SCOPED_TRACE("language " + std::to_string(lang));
+        Game g;
+        g.enter("r44_book_store", lang);
+        const eng::Instance& button = g.only("o44_quiz");
+        const double cx = button.x + 90, cy = button.y + 120;
+        g.click(cx, cy);
+        ASSERT_EQ(g.roomName(), "r_quiz");
+        // The second click lands on answer B's place under the intro text.
+        g.move(cx, cy);
+        ASSERT_TRUE(g.inst(kAnswers[1]).mouseOver);
+        g.click(cx, cy);
+        EXPECT_EQ(g.inst(kControl)[var::quiz_step].num(), 0);
+        EXPECT_TRUE(g.shown("Intro"));
+        EXPECT_FALSE(g.shown("Quiz"));
+        EXPECT_EQ(g.inst(kControl)[var::quiz_question_1].num(), 0);
+    }
+}
+
+TEST(QuizPlay, TwoClicksOnTheScoreLeaveTheResultsOnePreviousAway) {
+    for (int lang : {0, 1}) {
+        Quiz q(lang);
+        q.play(kKey);
+        q.expectPage(29, kKey);
+        eng::Instance& score = q.g.inst(kScore);
+        q.g.click(score.x + 50, score.y + 50);
+        q.g.click(score.x + 50, score.y + 50);
+        q.expectPage(29, kKey);
+        q.previous();
+        q.expectPage(28, kKey);
+    }
 }
 
 TEST(QuizPlay, EnteringShowsTheIntroAsPlacedUntilThePageChanges) {
@@ -251,27 +316,80 @@ TEST(QuizPlay, EnteringShowsTheIntroAsPlacedUntilThePageChanges) {
     q.expectPage(0, kKey);
 }
 
-TEST(QuizPlay, AnswersHoverOneFrameUpFromWhatThePageSet) {
+TEST(QuizPlay, AnswersHoverOnTheFrameAboveThePagesNormalFrame) {
     for (int lang : {0, 1}) {
         SCOPED_TRACE("language " + std::to_string(lang));
         Quiz q(lang);
         q.next();
         q.answer('A');
         q.next();  // question 2: answers at 28 lang + 2
+        for (int id : kAnswers) {
+            eng::Instance& a = q.g.inst(id);
+            q.g.move(a.x + 400, a.y + 40);
+            EXPECT_EQ(a.imageIndex, 28 * lang + 3) << "answer " << id;
+            q.g.move(a.x + 10, a.y + 70);  // still over it
+            EXPECT_EQ(a.imageIndex, 28 * lang + 3) << "answer " << id;
+            q.g.move(10, 10);
+            EXPECT_EQ(a.imageIndex, 28 * lang + 2) << "answer " << id;
+        }
+        // Answered while hovered: the explanation leaves the frames alone, and
+        // leaving gives the normal frame of question 2 again.
         eng::Instance& b = q.g.inst(kAnswers[1]);
-        const double cx = b.x + 400, cy = b.y + 40;
-        q.g.move(cx, cy);
+        q.g.move(b.x + 400, b.y + 40);
+        q.g.release(b.x + 400, b.y + 40);
+        q.expectPage(4, "AB");
         EXPECT_EQ(b.imageIndex, 28 * lang + 3);
         q.g.move(10, 10);
         EXPECT_EQ(b.imageIndex, 28 * lang + 2);
-        // The page set-up writes the normal frame under a resting pointer;
-        // leaving then takes one away from it.
-        q.g.move(cx, cy);
-        q.g.release(cx, cy);  // question 2 answered: explanation 2
-        q.g.release(cx, cy);  // the answer's place moves on: question 3
-        EXPECT_EQ(b.imageIndex, 28 * lang + 4);
-        q.g.move(10, 10);
-        EXPECT_EQ(b.imageIndex, 28 * lang + 3);
+    }
+}
+
+// The page changes while the pointer rests on an answer: a copy of the game
+// data whose next button lies on answer B, so that one click there is a
+// click on both.
+TEST(QuizPlay, AnswerHoverFramesFollowAPageChangedUnderThePointer) {
+    const village_test::EditedData data(
+        {{"instance 100440 ox_quiz_button_next layer \"Controls\" at 562 690",
+          "instance 100440 ox_quiz_button_next layer \"Controls\" at 562 360"}});
+    struct Case {
+        int from;           // the page on which the pointer comes to rest on B
+        int to;             // the page one click there leads to
+        bool hoveredAfter;  // B still shows its hovered frame: the page set no answer frame
+    };
+    // Intro to question 1 (the next button), question 3 to its explanation
+    // (answer B; next hidden), explanation 13 to question 14 (next; the
+    // answer does nothing there).
+    const Case cases[] = {{0, 1, false}, {5, 6, true}, {26, 27, false}};
+    for (int lang : {0, 1}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE("page " + std::to_string(c.from) + " in language " + std::to_string(lang));
+            Quiz q(lang, "r304_school", data.gameFile());
+            q.goTo(c.from, kKey);
+            ASSERT_EQ(q.step(), c.from);
+            eng::Instance& b = q.g.inst(kAnswers[1]);
+            const double cx = 712, cy = 380;
+            // What the page shown last set B to, as its even frame.
+            const int question = c.from == 0 ? 1 : (c.from + 1) / 2;
+            const double before = 28 * lang + 2 * (question - 1);
+            q.g.move(10, 10);
+            q.g.move(cx, cy);
+            ASSERT_TRUE(b.mouseOver);
+            ASSERT_TRUE(q.g.inst(kNext).mouseOver);
+            EXPECT_EQ(b.imageIndex, before + 1);
+            q.g.click(cx, cy);
+            ASSERT_EQ(q.step(), c.to);
+            const int k = (c.to + 1) / 2;  // the question the answers show now
+            const double normal = 28 * lang + 2 * (k - 1);
+            EXPECT_EQ(b.imageIndex, normal + (c.hoveredAfter ? 1 : 0));
+            q.g.move(cx + 150, cy);  // still over it
+            EXPECT_EQ(b.imageIndex, normal + (c.hoveredAfter ? 1 : 0));
+            q.g.move(10, 10);
+            EXPECT_EQ(b.imageIndex, normal);
+            q.g.move(cx, cy);
+            EXPECT_EQ(b.imageIndex, normal + 1);
+            q.g.move(10, 10);
+            EXPECT_EQ(b.imageIndex, normal);
+        }
     }
 }
 

@@ -4,10 +4,13 @@
 //
 // The control keeps the page to show in `quiz_step` (0 intro, 2k - 1
 // question k, 2k explanation k, 29 results) and sets that page up in its
-// Step, once, in the frame in which `quiz_step` changes. The answer buttons
-// record whether their answer was right and move on; the next and previous
-// buttons move one page while they are shown. The back button leaves for
-// the room that opened the quiz from any page.
+// Step, once, in the frame in which `quiz_step` changes. On a question page
+// the answer buttons record whether their answer was right and move on to
+// its explanation; on every other page they do nothing. The next and
+// previous buttons move one page while they are shown. The back button
+// leaves for the room that opened the quiz from any page.
+#include <cmath>
+
 #include "Game/common/patterns.h"
 #include "Game/knowledge/knowledge.h"
 
@@ -134,19 +137,30 @@ void controlStep(Instance& self, Instance&) {
 // ---- the buttons
 
 void answerCreate(Instance& self, Instance&) { self[image_index] = global(current_language) * 28; }
-// Hover frames are relative to whatever frame the page set up.
-void answerEnter(Instance& self, Instance&) { self[image_index] = self[image_index] + 1; }
-void answerLeave(Instance& self, Instance&) { self[image_index] = self[image_index] - 1; }
 
-// Records the answer on a question page, then moves on from any page: the
-// answers act where they stand, shown or not.
+// An answer's normal frame on the page shown: the even frame at or below the
+// one it shows, whichever of its two frames that is. Hovering never reaches
+// a frame of another question or language, even when the page changes under
+// a resting pointer.
+Value normalFrame(Instance& self) {
+    return self[image_index] - std::fmod(self[image_index].num(), 2);
+}
+void answerEnter(Instance& self, Instance&) { self[image_index] = normalFrame(self) + 1; }
+void answerLeave(Instance& self, Instance&) { self[image_index] = normalFrame(self); }
+
+// On a question page: records whether this is the right answer to it and
+// moves on to its explanation. On every other page the answers' places lie
+// under the intro, the explanation or the score and do nothing.
 void answerReleased(Instance& self, Instance&) {
     Instance& control = inst(kControl);
     const char letter = member<Answer>(self).letter;
-    for (int k = 1; k <= kQuestions; ++k)
-        if (control[quiz_step] == 2 * k - 1)
+    for (int k = 1; k <= kQuestions; ++k) {
+        if (control[quiz_step] == 2 * k - 1) {
             control[kAnswered[k - 1]] = kAnswerKey[k - 1] == letter ? 1 : 0;
-    control[quiz_step] = control[quiz_step] + 1;
+            control[quiz_step] = control[quiz_step] + 1;
+            return;
+        }
+    }
 }
 
 void nextReleased(Instance& self, Instance&) {
