@@ -73,7 +73,7 @@ void Engine::drawInstance(Instance& inst) {
     }
 }
 
-void Engine::drawRoom() {
+bool Engine::drawRoom() {
     renderer_->setTarget(-1);
     draw_.target = -1;
     renderer_->clear(plat::Color{0, 0, 0, 255});
@@ -97,16 +97,18 @@ void Engine::drawRoom() {
             if (!inst->visible) continue;
             const ObjectRt& rt = objects_[static_cast<size_t>(inst->object().v)];
             if (rt.code[static_cast<int>(EventKind::Draw)] >= 0) {
-                runEvent(*inst, EventKind::Draw, 0);
+                bool going = runEvent(*inst, EventKind::Draw, 0);
                 if (draw_.target >= 0) {  // a Draw that left a surface targeted
                     renderer_->setTarget(-1);
                     draw_.target = -1;
                 }
+                if (!going) return false;  // a change ends the frame: nothing more is drawn
             } else {
                 drawInstance(*inst);
             }
         }
     }
+    return true;
 }
 
 }  // namespace eng

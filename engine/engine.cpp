@@ -403,10 +403,11 @@ void Engine::roomRestart() { pendingRoom_ = room_; }
 
 void Engine::gameEnd() { endRequested_ = true; }
 
-void Engine::start() {
+bool Engine::start() {
     started_ = true;
     frame_ = 0;
     startRoom(RoomIndex(data_.firstRoom));
+    return carryOutChanges();
 }
 
 void Engine::startRoom(RoomIndex r) {
@@ -467,7 +468,9 @@ void Engine::startRoom(RoomIndex r) {
 
     for (auto& inst : instances_) {
         if (!runEvent(*inst, EventKind::PreCreate, 0)) return;
-        if (!runEvent(*inst, EventKind::Create, 0)) return;
+        bool going = runEvent(*inst, EventKind::Create, 0);
+        inst->created = true;
+        if (!going) return;
     }
     if (def.creationCode >= 0) {
         call(def.creationCode, -1, EventKind::Create, *global_, *global_);
@@ -477,8 +480,24 @@ void Engine::startRoom(RoomIndex r) {
 }
 
 void Engine::endRoom() {
-    if (room_.valid()) dispatch(EventKind::RoomEnd);
+    if (room_.valid()) dispatchToCreated(EventKind::RoomEnd);
     releaseVisit();
+}
+
+// Changes asked for while a room starts chain on; a runaway chain stops. A
+// room change asked for in Room End is dropped (the next room is chosen
+// already); a game end asked for there ends the game instead.
+bool Engine::carryOutChanges() {
+    for (int guard = 0; pendingRoom_.valid() && !endRequested_; ++guard) {
+        if (guard > 1000) fatal("rooms keep changing while they start");
+        RoomIndex next = pendingRoom_;
+        pendingRoom_ = RoomIndex();
+        endRoom();
+        pendingRoom_ = RoomIndex();
+        if (endRequested_) break;
+        startRoom(next);
+    }
+    return !endRequested_;
 }
 
 void Engine::releaseVisit() {
@@ -547,6 +566,16 @@ bool Engine::runEvent(Instance& inst, EventKind kind, int number, Instance* othe
     }
     if (code >= 0) call(code, obj, kind, inst, other ? *other : inst);
     return !changePending();
+}
+
+// Room End and Game End: every instance whose Create ran, in the usual
+// order; a change asked for on the way stops none of them.
+void Engine::dispatchToCreated(EventKind kind) {
+    for (int o : objectsWithEvent_[static_cast<int>(kind)]) {
+        const auto& list = byObject_[static_cast<size_t>(o)];
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i]->created) runEvent(*list[i], kind, 0);
+    }
 }
 
 bool Engine::dispatch(EventKind kind, int number) {
@@ -681,6 +710,7 @@ void Engine::advanceSprites() {
 bool Engine::frame(const FrameInput& in, double dt) {
     drewLast_ = false;
     roomStartedLast_ = false;
+    if (endRequested_ || ended_) return false;
     // Keys going down: a key already held goes down again only after coming up.
     std::vector<int> wentDown;
     for (int k : in.keysDown) {
@@ -732,27 +762,10 @@ bool Engine::frame(const FrameInput& in, double dt) {
     }
     if (going) going = dispatch(EventKind::Step);
     if (going) advanceSprites();
-    if (going) {
-        drawRoom();
-        drewLast_ = true;
-    }
+    if (going) drewLast_ = drawRoom();
 
-    bool alive = true;
     if (in.quit) endRequested_ = true;
-    if (endRequested_) {
-        alive = false;
-    } else if (pendingRoom_.valid()) {
-        // Changes asked for while a room starts chain on; a runaway chain stops.
-        for (int guard = 0; pendingRoom_.valid() && !endRequested_; ++guard) {
-            if (guard > 1000) fatal("rooms keep changing while they start");
-            RoomIndex next = pendingRoom_;
-            pendingRoom_ = RoomIndex();
-            endRoom();
-            pendingRoom_ = RoomIndex();
-            startRoom(next);
-        }
-        if (endRequested_) alive = false;
-    }
+    bool alive = carryOutChanges();
     ++frame_;
     return alive;
 }
@@ -763,7 +776,9 @@ void Engine::end() {
     if (started_) {
         pendingRoom_ = RoomIndex();
         endRequested_ = false;
-        dispatch(EventKind::GameEnd);
+        dispatchToCreated(EventKind::GameEnd);
+        pendingRoom_ = RoomIndex();
+        endRequested_ = true;
     }
     video_.releaseAll();
     roomVideos_.clear();

@@ -81,15 +81,18 @@ public:
     // sprites' pictures, makes the output. Throws LoadError.
     void load();
 
-    // Starts the first room (frame 0 begins with it).
-    void start();
+    // Starts the first room (frame 0 begins with it). A change asked for
+    // while it starts is carried out here, before frame 0's events. Returns
+    // false if the game ended while it started.
+    bool start();
     // Runs one frame with the given input. Returns false once the game has
-    // ended (game_end, or the window was closed).
+    // ended (game_end, or the window was closed); an ended game runs no more.
     bool frame(const FrameInput& in, double dt);
     // Ends the game: Game End events, then every resource is released.
     void end();
 
-    int frameNumber() const { return frame_; }
+    // The frame that is running, or from end() on the last one that ran.
+    int frameNumber() const { return ended_ && frame_ > 0 ? frame_ - 1 : frame_; }
     bool drewLastFrame() const { return drewLast_; }
     bool roomStartedLastFrame() const { return roomStartedLast_; }
 
@@ -209,7 +212,8 @@ public:
     DrawState& drawState() { return draw_; }
     plat::RectF toScreen(double x, double y, double w, double h) const;
     plat::FontId fontFor(int font);
-    void drawRoom();
+    // Draws the room; false if a Draw event asked for a change, which ends the drawing.
+    bool drawRoom();
 
     // What running code the error reports name.
     std::string runningEntry() const;
@@ -220,6 +224,8 @@ private:
     void loadPictures();
     void startRoom(RoomIndex r);
     void endRoom();
+    bool carryOutChanges();  // false if the game ended
+    void dispatchToCreated(EventKind kind);
     void releaseVisit();
     void applyInput(const FrameInput& in);
     bool dispatch(EventKind kind, int number = 0);  // false if a change is pending

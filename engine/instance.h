@@ -68,6 +68,8 @@ public:
     int layer = -1;   // index into the room's layers
     double depth = 0;
     bool mouseOver = false;
+    // Its Create ran: only such an instance receives Room End and Game End.
+    bool created = false;
 
     // Own variable slots (index = id - 100000), for dumps.
     const std::vector<Value>& ownSlots() const { return vars_; }

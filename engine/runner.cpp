@@ -313,9 +313,9 @@ int runGame(const RunConfig& cfg, const std::string& executableDir, InitRecordFn
     const double frameTime = 1.0 / eng.data().speed;
     int code = 0;
     try {
-        eng.start();
+        bool started = eng.start();
         auto last = std::chrono::steady_clock::now();
-        for (long long f = 0; cfg.frames < 0 || f < cfg.frames; ++f) {
+        for (long long f = 0; started && (cfg.frames < 0 || f < cfg.frames); ++f) {
             FrameInput in;
             double dt = frameTime;
             if (cfg.headless) {
@@ -367,7 +367,7 @@ int runGame(const RunConfig& cfg, const std::string& executableDir, InitRecordFn
         code = 1;
     }
     if (trace) {
-        *trace << (code == 0 ? std::max(0, eng.frameNumber() - 1) : eng.frameNumber()) << " end\n";
+        *trace << eng.frameNumber() << " end\n";
         trace->flush();
     }
     return code;

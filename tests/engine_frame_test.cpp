@@ -119,8 +119,9 @@ class EngineRoomChange : public ::testing::TestWithParam<ChangeCase> {};
 TEST_P(EngineRoomChange, StopsTheFrameAndStartsTheRoomAtItsEnd) {
     g_case = GetParam();
     g_armed = false;
-    const std::vector<EventKind> phases = {EventKind::KeyPress, EventKind::MouseLeftReleased,
-                                           EventKind::MouseEnter, EventKind::Step, EventKind::Draw};
+    const std::vector<EventKind> phases = {EventKind::KeyPress,   EventKind::MouseLeftReleased,
+                                           EventKind::MouseEnter, EventKind::MouseLeave,
+                                           EventKind::Step,       EventKind::Draw};
     std::vector<Event> a, b;
     for (EventKind k : phases) {
         int key = k == EventKind::KeyPress ? 32 : 0;
@@ -141,27 +142,29 @@ instance 100002 b layer "L" at 0 0)");
     g.room("r2", R"(layer "L" depth 0
 instance 100003 b layer "L" at 300 300)");
     g.start();
-    g.frame(TestGame::move(500, 500));
+    // The frame under test brings a key, a release and a move: onto both
+    // boxes, or off them for a leave.
+    const bool leaving = g_case.phase == EventKind::MouseLeave;
+    g.frame(leaving ? TestGame::move(5, 5) : TestGame::move(500, 500));
     fx::takeLog();
 
-    eng::FrameInput in = TestGame::release(5, 5);
+    eng::FrameInput in = leaving ? TestGame::release(500, 500) : TestGame::release(5, 5);
     in.keysDown = {32};
     g_armed = true;
     bool alive = g.frame(in);
 
-    const Log whole = {"a:KeyPress32:100001",
-                       "b:KeyPress32:100002",
-                       "a:MouseLeftReleased:100001",
-                       "b:MouseLeftReleased:100002",
-                       "a:MouseEnter:100001",
-                       "b:MouseEnter:100002",
-                       "a:Step:100001",
-                       "b:Step:100002",
-                       "a:Draw:100001",
-                       "b:Draw:100002"};
+    Log whole = {"a:KeyPress32:100001", "b:KeyPress32:100002"};
+    if (leaving)
+        whole.insert(whole.end(), {"a:MouseLeave:100001", "b:MouseLeave:100002"});
+    else
+        whole.insert(whole.end(), {"a:MouseLeftReleased:100001", "b:MouseLeftReleased:100002",
+                                   "a:MouseEnter:100001", "b:MouseEnter:100002"});
+    whole.insert(whole.end(), {"a:Step:100001", "b:Step:100002", "a:Draw:100001", "b:Draw:100002"});
     std::string trigger = std::string("a:") + eng::eventKindName(g_case.phase) +
                           (g_case.phase == EventKind::KeyPress ? "32" : "") + ":100001";
-    Log expected(whole.begin(), std::find(whole.begin(), whole.end(), trigger) + 1);
+    auto at = std::find(whole.begin(), whole.end(), trigger);
+    ASSERT_NE(at, whole.end()) << trigger;
+    Log expected(whole.begin(), at + 1);
     if (g_case.change == Change::Goto)
         expected.insert(expected.end(),
                         {"a:RoomEnd:100001", "b:RoomEnd:100002", "b:Create:100003"});
@@ -175,6 +178,10 @@ instance 100003 b layer "L" at 300 300)");
     if (g_case.change != Change::End) {
         EXPECT_EQ(g.engine().room().v, g_case.change == Change::Goto ? 1 : 0);
         EXPECT_TRUE(g.engine().roomStartedLastFrame());
+    } else {
+        // An ended game runs no further frame.
+        EXPECT_FALSE(g.frame(in));
+        EXPECT_EQ(fx::takeLog(), Log{});
     }
 }
 
@@ -184,19 +191,134 @@ std::string changeName(const ::testing::TestParamInfo<ChangeCase>& info) {
            eng::eventKindName(info.param.phase);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EngineRoomChange,
-                         ::testing::Values(ChangeCase{EventKind::KeyPress, Change::Goto},
-                                           ChangeCase{EventKind::MouseLeftReleased, Change::Goto},
-                                           ChangeCase{EventKind::MouseEnter, Change::Goto},
-                                           ChangeCase{EventKind::Step, Change::Goto},
-                                           ChangeCase{EventKind::KeyPress, Change::Restart},
-                                           ChangeCase{EventKind::MouseLeftReleased,
-                                                      Change::Restart},
-                                           ChangeCase{EventKind::Step, Change::Restart},
-                                           ChangeCase{EventKind::KeyPress, Change::End},
-                                           ChangeCase{EventKind::MouseEnter, Change::End},
-                                           ChangeCase{EventKind::Step, Change::End}),
+std::vector<ChangeCase> everyPhaseAndChange() {
+    std::vector<ChangeCase> out;
+    for (Change c : {Change::Goto, Change::Restart, Change::End})
+        for (EventKind k :
+             {EventKind::KeyPress, EventKind::MouseLeftReleased, EventKind::MouseEnter,
+              EventKind::MouseLeave, EventKind::Step, EventKind::Draw})
+            out.push_back({k, c});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EngineRoomChange, ::testing::ValuesIn(everyPhaseAndChange()),
                          changeName);
+
+// --- changes while a room starts
+
+enum class Starting { First, Later };
+
+struct StartCase {
+    Starting room;
+    const char* trigger;  // the event of r1's start that asks for the change
+    Change change;
+};
+
+StartCase g_start;
+
+void startChanger(Instance& self, Instance&) {
+    fx::mark(self);
+    if (!g_armed || fx::log().back() != g_start.trigger) return;
+    g_armed = false;
+    if (g_start.change == Change::Goto)
+        fx::call("room_goto", {fx::call("asset_get_index", {"r2"})});
+    else
+        fx::call("game_end");
+}
+
+class EngineRoomStartChange : public ::testing::TestWithParam<StartCase> {};
+
+// A change asked for while r1 starts (the first room, or one entered from
+// a Step) is carried out at once: the rest of r1's start does not run, Room
+// End or Game End reach only the instances whose Create ran, and the frame's
+// events (frame 0's for the first room) run in the new room.
+TEST_P(EngineRoomStartChange, IsCarriedOutBeforeTheFramesEvents) {
+    g_start = GetParam();
+    g_armed = true;
+    const bool first = g_start.room == Starting::First;
+    std::vector<Event> events;
+    for (EventKind k : {EventKind::PreCreate, EventKind::Create, EventKind::RoomStart,
+                        EventKind::Step, EventKind::Draw, EventKind::RoomEnd, EventKind::GameEnd})
+        events.push_back({k, startChanger});
+    TestGame g;
+    g.sprite("box frames 1 size 10 10");
+    g.object("a", events, "sprite box");
+    g.object("b", events, "sprite box");
+    g.object("goer", {{EventKind::Step, [](Instance&, Instance&) {
+                           fx::call("room_goto", {fx::call("asset_get_index", {"r1"})});
+                       }}});
+    if (!first) g.room("r0", "layer \"L\" depth 0\ninstance 100009 goer layer \"L\" at 0 0");
+    g.room("r1", R"(layer "L" depth 0
+instance 100001 a layer "L" at 0 0
+instance 100002 b layer "L" at 0 0)",
+           "", startChanger);
+    g.room("r2", R"(layer "L" depth 0
+instance 100003 b layer "L" at 300 300)");
+    g.load();
+    std::vector<std::string> rooms;
+    g.engine().onTrace = [&](const std::string& kind, const std::string& text) {
+        if (kind == "room") rooms.push_back(std::to_string(g.engine().frameNumber()) + " " + text);
+    };
+
+    bool alive = g.engine().start();
+    if (!first) {
+        EXPECT_EQ(fx::takeLog(), Log{});
+        alive = g.frame();
+    }
+    const Log whole = {"a:PreCreate:100001", "a:Create:100001", "b:PreCreate:100002",
+                       "b:Create:100002",    "r1:creation",     "a:RoomStart:100001",
+                       "b:RoomStart:100002"};
+    auto at = std::find(whole.begin(), whole.end(), g_start.trigger);
+    ASSERT_NE(at, whole.end()) << g_start.trigger;
+    Log expected(whole.begin(), at + 1);
+    const EventKind ending =
+        g_start.change == Change::Goto ? EventKind::RoomEnd : EventKind::GameEnd;
+    for (const char* created : {"a:Create:100001", "b:Create:100002"})
+        if (std::find(expected.begin(), expected.end(), created) != expected.end())
+            expected.push_back(std::string(created, 2) + eng::eventKindName(ending) + ":" +
+                               std::string(created).substr(std::string(created).rfind(':') + 1));
+    if (g_start.change == Change::End) {
+        EXPECT_FALSE(alive);
+        EXPECT_FALSE(g.frame());  // the game runs no frame after it ended
+        g.engine().end();
+    } else {
+        EXPECT_TRUE(alive);
+        expected.insert(expected.end(),
+                        {"b:PreCreate:100003", "b:Create:100003", "b:RoomStart:100003"});
+        EXPECT_TRUE(g.frame());  // the next frame's events: the new room's
+        expected.insert(expected.end(), {"b:Step:100003", "b:Draw:100003"});
+    }
+    EXPECT_EQ(fx::takeLog(), expected);
+
+    // Both at frame 0: before its events, or (from r0) at its end.
+    std::vector<std::string> wantRooms = {"0 r1"};
+    if (g_start.change == Change::Goto) wantRooms.push_back("0 r2");
+    if (!first) wantRooms.insert(wantRooms.begin(), "0 r0");
+    EXPECT_EQ(rooms, wantRooms);
+}
+
+std::vector<StartCase> everyStartPhase() {
+    std::vector<StartCase> out;
+    for (Starting r : {Starting::First, Starting::Later})
+        for (const char* t : {"a:PreCreate:100001", "a:Create:100001", "b:Create:100002",
+                              "r1:creation", "a:RoomStart:100001"})
+            for (Change c : {Change::Goto, Change::End}) out.push_back({r, t, c});
+    return out;
+}
+
+std::string startName(const ::testing::TestParamInfo<StartCase>& info) {
+    const std::string t = info.param.trigger;
+    const char* what = t == "a:PreCreate:100001" ? "PreCreateOfA"
+                       : t == "a:Create:100001"  ? "CreateOfA"
+                       : t == "b:Create:100002"  ? "CreateOfB"
+                       : t == "r1:creation"      ? "CreationCode"
+                                                 : "RoomStartOfA";
+    return std::string(info.param.change == Change::Goto ? "Goto" : "End") + "In" + what +
+           (info.param.room == Starting::First ? "OfTheFirstRoom" : "OfALaterRoom");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EngineRoomStartChange, ::testing::ValuesIn(everyStartPhase()),
+                         startName);
 
 // --- room start
 

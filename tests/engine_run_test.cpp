@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "engine/runner.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/game_fixture.h"
 
 namespace {
 
@@ -26,15 +28,20 @@ void PrintTo(const RunCase& c, std::ostream* o) { *o << c.name; }
 class EngineRun : public ::testing::TestWithParam<RunCase> {};
 
 // Counts frames in "count"; the case's Step acts on the third frame (2).
+// Game End traces an address: its line carries the last frame that ran.
 TEST_P(EngineRun, ExitCodeAndTrace) {
     static eng::EventFn step;
     step = GetParam().step;
     TestGame g;
     g.object("a",
              {{EventKind::Create, [](Instance& self, Instance&) { self[fx::var("count")] = 0; }},
-              {EventKind::Step, [](Instance& self, Instance& other) {
+              {EventKind::Step,
+               [](Instance& self, Instance& other) {
                    if (self[fx::var("count")].num() == 2) step(self, other);
                    self[fx::var("count")] += 1;
+               }},
+              {EventKind::GameEnd, [](Instance&, Instance&) {
+                   fx::call("url_open", {"https://documents.invalid/end.pdf"});
                }}});
     g.room("r1", "layer \"L\" depth 0\ninstance 100001 a layer \"L\" at 0 0");
     g.write(g.text());
@@ -58,8 +65,16 @@ TEST_P(EngineRun, ExitCodeAndTrace) {
 INSTANTIATE_TEST_SUITE_P(
     Runs, EngineRun,
     ::testing::Values(
-        RunCase{"AllFrames", [](Instance&, Instance&) {}, 0, {"0 room r1"}, "4 end"},
-        RunCase{"GameEnd", [](Instance&, Instance&) { fx::call("game_end"); }, 0, {}, "2 end"},
+        RunCase{"AllFrames",
+                [](Instance&, Instance&) {},
+                0,
+                {"0 room r1", "4 url https://documents.invalid/end.pdf"},
+                "4 end"},
+        RunCase{"GameEnd",
+                [](Instance&, Instance&) { fx::call("game_end"); },
+                0,
+                {"2 url https://documents.invalid/end.pdf"},
+                "2 end"},
         RunCase{
             "UrlOnlyTraced",
             [](Instance&, Instance&) { fx::call("url_open", {"https://documents.invalid/a.pdf"}); },
@@ -73,6 +88,61 @@ INSTANTIATE_TEST_SUITE_P(
             {"2 error variable never of instance 100001 (a) read before it was set (in a_Step)"},
             "2 end"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+void paintWindow(double colour) {
+    fx::call("draw_set_colour", {colour});
+    fx::call("draw_rectangle", {0, 0, 1023, 767, false});
+}
+
+std::string g_drawChange;  // what the red room's Draw asks for on frame 2
+
+void redDraw(Instance& self, Instance&) {
+    paintWindow(255);
+    if (self[fx::var("count")].num() == 2) {
+        if (g_drawChange == "room_goto")
+            fx::call("room_goto", {1});
+        else
+            fx::call("game_end");
+    }
+    self[fx::var("count")] += 1;
+}
+
+// A change asked for in a Draw event ends the drawing: that frame is not
+// screenshotted, the next drawn one is (the new room's), and after a game
+// end there is none.
+TEST(EngineRunScreenshots, AFrameWhoseDrawAsksForAChangeIsNotShot) {
+    struct Case {
+        const char* change;
+        bool shotOfFrame2;  // written at all
+    };
+    for (const Case c : {Case{"room_goto", true}, Case{"game_end", false}}) {
+        SCOPED_TRACE(c.change);
+        g_drawChange = c.change;
+        TestGame g;
+        g.object("red", {{EventKind::Create,
+                          [](Instance& self, Instance&) { self[fx::var("count")] = 0; }},
+                         {EventKind::Draw, redDraw}});
+        g.object("green", {{EventKind::Draw, [](Instance&, Instance&) { paintWindow(255 << 8); }}});
+        g.room("r1", "layer \"L\" depth 0\ninstance 100001 red layer \"L\" at 0 0");
+        g.room("r2", "layer \"L\" depth 0\ninstance 100002 green layer \"L\" at 0 0");
+        g.write(g.text());
+
+        eng::RunConfig cfg;
+        cfg.gameFile = g.dataFile();
+        cfg.headless = true;
+        cfg.frames = 5;
+        cfg.traceFile = g.dir() + "/trace.txt";
+        cfg.screenshots = {{1, g.dir() + "/s1.png"}, {2, g.dir() + "/s2.png"}};
+        EXPECT_EQ(eng::runGame(cfg, g.dir(), TestGame::init()), 0);
+        EXPECT_EQ(gt::pixel(gt::readPng(g.dir() + "/s1.png"), 500, 400), (gt::Rgb{255, 0, 0}));
+        if (c.shotOfFrame2)
+            EXPECT_EQ(gt::pixel(gt::readPng(g.dir() + "/s2.png"), 500, 400), (gt::Rgb{0, 255, 0}));
+        else
+            EXPECT_FALSE(std::filesystem::exists(g.dir() + "/s2.png"));
+        std::string trace = gt::readText(cfg.traceFile);
+        EXPECT_EQ(trace, c.shotOfFrame2 ? "0 room r1\n2 room r2\n4 end\n" : "0 room r1\n2 end\n");
+    }
+}
 
 TEST(EngineRunRefuses, BrokenGameDataWithExitCode2) {
     TestGame g;
