@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/binding/registry.h"
 #include "tests/support/game_fixture.h"
 
 namespace {
@@ -225,6 +226,53 @@ TEST_F(SlaughterVideo, GameEndInTheRoomReleasesEverything) {
     run.engine().end();
     EXPECT_EQ(run.traced("video"), (Strings{"stop " + h, "delete " + h}));
     EXPECT_TRUE(nothingLeft(run));
+}
+
+// The player's own Room End, run by itself while the room stands, so that
+// nothing the engine sweeps up when a room ends can stand in for it: it
+// releases the video, the frame buffer and the frame surface, whether the
+// video plays, is paused, or has been released already by escape.
+TEST_F(SlaughterVideo, ItsOwnRoomEndReleasesTheVideoTheBufferAndTheSurface) {
+    const game::ObjectDecl* player = game::objectNamed("o411_video");
+    ASSERT_NE(player, nullptr);
+    eng::EventFn roomEnd = nullptr;
+    for (const game::EventDecl& e : player->events)
+        if (e.kind == eng::EventKind::RoomEnd) roomEnd = e.fn;
+    ASSERT_NE(roomEnd, nullptr) << "the player has a Room End event of its own";
+
+    struct Case {
+        const char* state;
+        int key;  // pressed before the Room End runs, 0 for none
+    };
+    const Case cases[] = {
+        {"playing", 0}, {"paused", eng::key::Space}, {"escaped", eng::key::Escape}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        auto folder = folderWith(gt::clips().moving);
+        GameRun run(folder->gameFile());
+        enterVideoRoom(run);
+        run.idle(2);
+        if (c.key) run.key(c.key);
+        const std::string h = handleText(run);
+        const bool held = c.key != eng::key::Escape;
+        EXPECT_EQ(run.engine().video().openCount(), held ? 1u : 0u);
+        EXPECT_EQ(run.engine().liveBuffers(), held ? 1u : 0u);
+        EXPECT_EQ(run.engine().liveSurfaces(), held ? 1u : 0u);
+        run.clearTrace();
+
+        eng::Instance& self = run.inst(kPlayer);
+        roomEnd(self, self);
+        EXPECT_TRUE(nothingLeft(run));
+        EXPECT_FALSE(run.engine().video().exists(handle(run)));
+        EXPECT_EQ(run.traced("video"), held ? (Strings{"stop " + h, "delete " + h}) : Strings{});
+        // The room stands, its video area empty, and leaving it finds nothing more to release.
+        run.idle(2);
+        EXPECT_EQ(run.room(), kVideoRoom);
+        EXPECT_FALSE(anyRed(run));
+        run.click(kCloseAt[0], kCloseAt[1]);
+        EXPECT_EQ(run.room(), kSlaughterHouse);
+        EXPECT_TRUE(nothingLeft(run));
+    }
 }
 
 // Without ffmpeg too: a missing file, or one that is no video.

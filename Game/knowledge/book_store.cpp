@@ -31,14 +31,14 @@ ObjectDecl opener(const char* name, int index, const RoomTarget& to) {
     return pattern::languageButton(name, index, openerReleased, pattern::FrameAt::Create, &to);
 }
 
-// Page 0's third link has a lower bound above its upper one: no release
-// ever opens it.
+// The links of the reference pages, tested in this order; the first whose
+// page is shown and whose rectangle holds the pointer opens its document.
 const std::vector<docs::Hotspot> kLinks = {
     {nullptr, 0, 221, 386, 782, 438, "EFSA-2011-Scientific-Report-of-EFSA.pdf"},
     {nullptr, 0, 221, 449, 728, 781, "Good-practices-for-the-meat-industry-FAO-2004.pdf"},
-    // Given as y from 502 to 286, a rectangle no pointer could ever be in:
-    // its bounds taken in order, so the manual opens where the two links
-    // above do not reach.
+    // Page 0's third link spans y 286 to 502, its bounds in order, across
+    // the first link's band and into the second's; tested after them, a
+    // release there opens the manual wherever those two do not reach.
     {nullptr, 0, 221, 286, 783, 502,
      "Manual-on-meat-inspection-for-developing-countries-Tolvask-2000.pdf"},
     {nullptr, 2, 225, 243, 783, 286,
