@@ -7,7 +7,6 @@
 
 #include <climits>
 #include <cmath>
-#include <cstring>
 
 #include "platform/video.h"
 
@@ -154,7 +153,7 @@ bool VideoExtension::grabFrame(double h, uint8_t* dst, size_t cap) {
     Video* v = find(h);
     if (!v || !dst || cap < v->dec->frameBytes()) return false;
     sync(*v);
-    std::memcpy(dst, v->dec->frame(), v->dec->frameBytes());
+    v->dec->copyFrame(dst);
     return true;
 }
 

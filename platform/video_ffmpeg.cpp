@@ -1,14 +1,24 @@
-// Video decoding with FFmpeg: demux with libavformat, decode with libavcodec on
-// the calling thread, convert to RGBA with libswscale.
+// Video decoding with FFmpeg: demux with libavformat's WebM demuxer from an
+// input the decoder opens itself, decode with libavcodec on the calling
+// thread, convert to RGBA with libswscale.
 #include "platform/video.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
 #include <libavutil/error.h>
+#include <libavutil/mem.h>
 #include <libswscale/swscale.h>
 }
 
@@ -29,9 +39,109 @@ int64_t frameTimestamp(const AVFrame* f) {
     return f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
 }
 
+// Rows of the converted picture start on this boundary and span a whole
+// number of it: swscale writes its output in chunks of up to 64 bytes and
+// may finish a row past its last pixel, never past the row's padded end.
+constexpr int kRowAlign = 64;
+// And this much more after the last row, in case a conversion path ever
+// writes a whole chunk past it.
+constexpr size_t kTailSlack = 256;
+constexpr int kIoBufferSize = 64 * 1024;
+
+std::string quotedName(const std::string& name) { return "'" + name + "'"; }
+
+// What is at path when it is not a regular file; empty for a regular file,
+// and for nothing at all when missingToo is false.
+std::string describeNonRegular(const std::string& path, bool missingToo) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return missingToo ? "no such file" : "";
+        return std::string("unreadable: ") + std::strerror(errno);
+    }
+    if (S_ISLNK(st.st_mode)) {
+        struct stat target {};
+        if (::stat(path.c_str(), &target) != 0) {
+            if (errno == ELOOP) return "not a regular file: a loop of symbolic links";
+            if (errno == ENOENT || errno == ENOTDIR)
+                return "not a regular file: a symbolic link to nothing";
+            return std::string("unreadable: ") + std::strerror(errno);
+        }
+        st = target;
+    }
+    if (S_ISREG(st.st_mode)) return "";
+    if (S_ISDIR(st.st_mode)) return "not a regular file: a directory";
+    if (S_ISFIFO(st.st_mode)) return "not a regular file: a FIFO";
+    if (S_ISSOCK(st.st_mode)) return "not a regular file: a socket";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "not a regular file: a device";
+    return "not a regular file";
+}
+
+// The bytes a video is read from: an open regular file or a copy in memory.
+struct Input {
+    int fd = -1;
+    std::vector<uint8_t> bytes;
+    size_t pos = 0;
+    int64_t size = 0;
+
+    ~Input() {
+        if (fd >= 0) ::close(fd);
+    }
+
+    static int read(void* opaque, uint8_t* buf, int n) {
+        Input& in = *static_cast<Input*>(opaque);
+        if (n <= 0) return 0;
+        if (in.fd >= 0) {
+            for (;;) {
+                ssize_t got = ::read(in.fd, buf, size_t(n));
+                if (got > 0) return int(got);
+                if (got == 0) return AVERROR_EOF;
+                if (errno != EINTR) return AVERROR(errno);
+            }
+        }
+        if (in.pos >= in.bytes.size()) return AVERROR_EOF;
+        size_t take = std::min(size_t(n), in.bytes.size() - in.pos);
+        std::memcpy(buf, in.bytes.data() + in.pos, take);
+        in.pos += take;
+        return int(take);
+    }
+
+    static int64_t seek(void* opaque, int64_t offset, int whence) {
+        Input& in = *static_cast<Input*>(opaque);
+        whence &= ~AVSEEK_FORCE;
+        if (whence == AVSEEK_SIZE) return in.size;
+        int64_t base = whence == SEEK_SET ? 0
+                       : whence == SEEK_CUR
+                           ? (in.fd >= 0 ? ::lseek(in.fd, 0, SEEK_CUR) : int64_t(in.pos))
+                       : whence == SEEK_END ? in.size
+                                            : -1;
+        if (base < 0) return AVERROR(EINVAL);
+        if (offset > INT64_MAX - base) return AVERROR(EINVAL);
+        int64_t to = base + offset;
+        if (to < 0) return AVERROR(EINVAL);
+        if (in.fd >= 0) {
+            off_t r = ::lseek(in.fd, off_t(to), SEEK_SET);
+            return r < 0 ? AVERROR(errno) : int64_t(r);
+        }
+        in.pos = size_t(std::min<int64_t>(to, in.size));
+        return to;
+    }
+};
+
+// A container never gets to open anything else: no nested file, playlist
+// entry or address is followed.
+int refuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
+    return AVERROR(EPERM);
+}
+
+bool isWebmCodec(AVCodecID id) {
+    return id == AV_CODEC_ID_VP8 || id == AV_CODEC_ID_VP9 || id == AV_CODEC_ID_AV1;
+}
+
 }  // namespace
 
 struct VideoDecoder::Impl {
+    Input input;
+    AVIOContext* io = nullptr;
     AVFormatContext* fmt = nullptr;
     AVCodecContext* codec = nullptr;
     AVPacket* pkt = nullptr;
@@ -43,7 +153,12 @@ struct VideoDecoder::Impl {
     int64_t origin = AV_NOPTS_VALUE;  // timestamp of the first frame
     double step = 1.0 / 25;           // frame time when frames carry none
     int w = 0, h = 0;
-    std::vector<uint8_t> rgba;
+    // The converted picture: h rows of `stride` bytes (w * 4 of them pixels),
+    // then slack. swscale writes here; the packed frame is copied out of it.
+    uint8_t* pix = nullptr;
+    int stride = 0;
+    mutable std::vector<uint8_t> packed;  // frame() when rows are padded
+    mutable bool packedValid = false;
 
     bool hasNext = false;
     bool demuxDone = false;  // end of file reached, decoder sent the flush packet
@@ -62,6 +177,26 @@ struct VideoDecoder::Impl {
         av_packet_free(&pkt);
         avcodec_free_context(&codec);
         avformat_close_input(&fmt);
+        if (io) av_freep(&io->buffer);
+        avio_context_free(&io);
+        av_free(pix);
+    }
+
+    bool allocPicture() {
+        stride = (w * 4 + kRowAlign - 1) / kRowAlign * kRowAlign;
+        const size_t bytes = size_t(stride) * size_t(h) + kTailSlack;
+        pix = static_cast<uint8_t*>(av_mallocz(bytes));
+        return pix != nullptr;
+    }
+
+    void copyPacked(uint8_t* dst) const {
+        const size_t row = size_t(w) * 4;
+        if (size_t(stride) == row) {
+            std::memcpy(dst, pix, row * size_t(h));
+            return;
+        }
+        for (int y = 0; y < h; ++y)
+            std::memcpy(dst + row * size_t(y), pix + size_t(stride) * y, row);
     }
 
     // Decodes the following frame into `next`; false once the stream is exhausted.
@@ -121,8 +256,9 @@ struct VideoDecoder::Impl {
         sws = sws_getCachedContext(sws, cur->width, cur->height, AVPixelFormat(cur->format), w, h,
                                    AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!sws) return false;
-        uint8_t* dst[4] = {rgba.data(), nullptr, nullptr, nullptr};
-        int dstStride[4] = {w * 4, 0, 0, 0};
+        uint8_t* dst[4] = {pix, nullptr, nullptr, nullptr};
+        int dstStride[4] = {stride, 0, 0, 0};
+        packedValid = false;
         return sws_scale(sws, cur->data, cur->linesize, 0, cur->height, dst, dstStride) == h;
     }
 
@@ -144,11 +280,76 @@ struct VideoDecoder::Impl {
 VideoDecoder::VideoDecoder(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 VideoDecoder::~VideoDecoder() = default;
 
+namespace {
+
+// Opens d->input (set up by the caller) as a WebM video and decodes its first frame.
+std::unique_ptr<VideoDecoder::Impl> openInput(std::unique_ptr<VideoDecoder::Impl> d,
+                                              const std::string& name, std::string& err);
+
+}  // namespace
+
+std::string VideoDecoder::notARegularFile(const std::string& path) {
+    std::string why = describeNonRegular(path, false);
+    return why.empty() ? why : "cannot open video " + quotedName(path) + ": " + why;
+}
+
 std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::string& err) {
     auto d = std::make_unique<Impl>();
-    const std::string where = "'" + path + "'";
+    // Opened without blocking (a FIFO would wait for a writer), then checked
+    // on the open file itself, so what is read is what was checked.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int e = errno;
+        std::string why = describeNonRegular(path, true);
+        err = "cannot open video " + quotedName(path) + ": " +
+              (why.empty() ? std::string("unreadable: ") + std::strerror(e) : why);
+        return nullptr;
+    }
+    d->input.fd = fd;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::string why = describeNonRegular(path, true);
+        err = "cannot open video " + quotedName(path) + ": " +
+              (why.empty() ? std::string("not a regular file") : why);
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    d->input.size = int64_t(st.st_size);
+    d = openInput(std::move(d), path, err);
+    return d ? std::unique_ptr<VideoDecoder>(new VideoDecoder(std::move(d))) : nullptr;
+}
 
-    int ret = avformat_open_input(&d->fmt, path.c_str(), nullptr, nullptr);
+std::unique_ptr<VideoDecoder> VideoDecoder::openBytes(const uint8_t* data, size_t size,
+                                                      const std::string& name, std::string& err) {
+    auto d = std::make_unique<Impl>();
+    d->input.bytes.assign(data, data + size);
+    d->input.size = int64_t(size);
+    d = openInput(std::move(d), name, err);
+    return d ? std::unique_ptr<VideoDecoder>(new VideoDecoder(std::move(d))) : nullptr;
+}
+
+namespace {
+
+std::unique_ptr<VideoDecoder::Impl> openInput(std::unique_ptr<VideoDecoder::Impl> d,
+                                              const std::string& name, std::string& err) {
+    const std::string where = quotedName(name);
+    auto* ioBuffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
+    if (ioBuffer)
+        d->io = avio_alloc_context(ioBuffer, kIoBufferSize, 0, &d->input, Input::read, nullptr,
+                                   Input::seek);
+    if (!d->io) av_free(ioBuffer);
+    d->fmt = d->io ? avformat_alloc_context() : nullptr;
+    if (!d->fmt) {
+        err = "cannot open video " + where + ": out of memory";
+        return nullptr;
+    }
+    d->fmt->pb = d->io;
+    d->fmt->io_open = refuseNestedOpen;
+    AVDictionary* opts = nullptr;
+    av_dict_set(&opts, "protocol_whitelist", "file", 0);
+    av_dict_set(&opts, "format_whitelist", "matroska,webm", 0);
+    int ret = avformat_open_input(&d->fmt, name.c_str(), av_find_input_format("webm"), &opts);
+    av_dict_free(&opts);
     if (ret < 0) {
         err = "cannot open video " + where + ": " + avError(ret);
         return nullptr;
@@ -162,6 +363,12 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::s
     d->stream = av_find_best_stream(d->fmt, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (d->stream == AVERROR_STREAM_NOT_FOUND) {
         err = "no video stream in " + where;
+        return nullptr;
+    }
+    if (d->stream >= 0 && !isWebmCodec(d->fmt->streams[d->stream]->codecpar->codec_id)) {
+        err = "cannot decode video " + where + ": its video stream is " +
+              avcodec_get_name(d->fmt->streams[d->stream]->codecpar->codec_id) +
+              ", not one of WebM's (VP8, VP9, AV1)";
         return nullptr;
     }
     if (d->stream < 0 || !decoder) {
@@ -201,19 +408,24 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::s
     d->nextTime = 0;
     d->w = d->next->width > 0 ? d->next->width : st->codecpar->width;
     d->h = d->next->height > 0 ? d->next->height : st->codecpar->height;
-    if (d->w <= 0 || d->h <= 0 || d->w > kMaxSide || d->h > kMaxSide) {
+    if (d->w <= 0 || d->h <= 0 || d->w > VideoDecoder::kMaxSide || d->h > VideoDecoder::kMaxSide) {
         err = "cannot decode video " + where + ": frame size " + std::to_string(d->w) + "x" +
-              std::to_string(d->h) + " is outside 1.." + std::to_string(kMaxSide);
+              std::to_string(d->h) + " is outside 1.." + std::to_string(VideoDecoder::kMaxSide);
         return nullptr;
     }
-    d->rgba.assign(size_t(d->w) * size_t(d->h) * 4, 0);
+    if (!d->allocPicture()) {
+        err = "cannot decode video " + where + ": out of memory";
+        return nullptr;
+    }
     d->show();
     if (!d->convert()) {
         err = "cannot decode video " + where + ": cannot convert its pixel format to RGBA";
         return nullptr;
     }
-    return std::unique_ptr<VideoDecoder>(new VideoDecoder(std::move(d)));
+    return d;
 }
+
+}  // namespace
 
 int VideoDecoder::width() const { return impl_->w; }
 int VideoDecoder::height() const { return impl_->h; }
@@ -256,7 +468,19 @@ bool VideoDecoder::rewind() {
     return true;
 }
 
-const uint8_t* VideoDecoder::frame() const { return impl_->rgba.data(); }
-size_t VideoDecoder::frameBytes() const { return impl_->rgba.size(); }
+size_t VideoDecoder::frameBytes() const { return size_t(impl_->w) * size_t(impl_->h) * 4; }
+
+void VideoDecoder::copyFrame(uint8_t* dst) const { impl_->copyPacked(dst); }
+
+const uint8_t* VideoDecoder::frame() const {
+    const Impl& d = *impl_;
+    if (size_t(d.stride) == size_t(d.w) * 4) return d.pix;
+    if (!d.packedValid) {
+        d.packed.resize(frameBytes());
+        d.copyPacked(d.packed.data());
+        d.packedValid = true;
+    }
+    return d.packed.data();
+}
 
 }  // namespace plat
