@@ -1,51 +1,30 @@
 #include "engine/json.h"
 
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 
 namespace eng::json {
 
-std::string quote(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            case '\r': out += "\\r"; break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out + "\"";
+Document number(double d) {
+    if (!std::isfinite(d)) return nullptr;
+    constexpr double kExact = 9007199254740992.0;  // 2^53: every whole double below is exact
+    if (d == std::trunc(d) && std::fabs(d) <= kExact) return static_cast<int64_t>(d);
+    return d;
 }
 
-std::string number(double d) {
-    if (!std::isfinite(d)) return "null";
-    char buf[40];
-    if (std::fabs(d - std::round(d)) < 1e-9 && std::fabs(d) < 1e15)
-        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(std::llround(d)));
-    else
-        std::snprintf(buf, sizeof buf, "%.10g", d);
-    return buf;
-}
-
-std::string value(const Value& v) {
+Document value(const Value& v) {
     switch (v.kind()) {
-        case Value::Kind::Unset: return "null";
+        case Value::Kind::Unset: return nullptr;
         case Value::Kind::Number: return number(v.num());
-        case Value::Kind::String: return quote(v.str());
-        case Value::Kind::Pointer: return quote("<pointer>");
-        case Value::Kind::Method: return quote("<method>");
+        case Value::Kind::String: return v.str();
+        case Value::Kind::Pointer: return "<pointer>";
+        case Value::Kind::Method: return "<method>";
     }
-    return "null";
+    return nullptr;
+}
+
+std::string text(const Document& d) {
+    return d.dump(2, ' ', false, Document::error_handler_t::replace) + "\n";
 }
 
 }  // namespace eng::json

@@ -158,37 +158,39 @@ ScriptedInput parseInputScript(const std::string& text, const std::string& path)
 
 std::string dumpState(Engine& e, long long frame) {
     const GameData& d = e.data();
-    std::ostringstream o;
-    o << "{\n  \"frame\": " << frame << ",\n  \"room\": " << json::quote(d.rooms[e.room().v].name)
-      << ",\n  \"globals\": {";
-    bool first = true;
+    auto varName = [&](size_t slot) {
+        return e.varName(VarId(kFirstOwnVarId + static_cast<int>(slot)));
+    };
+    json::Document doc;
+    doc["frame"] = frame;
+    doc["room"] = d.rooms[e.room().v].name;
+    json::Document globals = json::Document::object();
     const auto& g = e.global().ownSlots();
-    for (size_t i = 0; i < g.size(); ++i) {
-        if (!g[i].isSet()) continue;
-        o << (first ? "" : ",") << "\n    "
-          << json::quote(e.varName(VarId(kFirstOwnVarId + static_cast<int>(i)))) << ": "
-          << json::value(g[i]);
-        first = false;
-    }
-    o << "\n  },\n  \"layers\": [";
-    first = true;
+    for (size_t i = 0; i < g.size(); ++i)
+        if (g[i].isSet()) globals[varName(i)] = json::value(g[i]);
+    doc["globals"] = std::move(globals);
+    json::Document layers = json::Document::array();
     for (const Engine::Layer& l : e.layers()) {
-        o << (first ? "" : ",") << "\n    {\"name\": " << json::quote(l.def.name)
-          << ", \"visible\": " << (l.visible ? "true" : "false") << ", \"depth\": " << l.def.depth;
-        if (l.bgSprite >= 0)
-            o << ", \"background\": " << json::quote(d.sprites[l.bgSprite].name)
-              << ", \"background_frame\": " << json::number(l.bgFrame);
-        o << "}";
-        first = false;
+        json::Document layer;
+        layer["name"] = l.def.name;
+        layer["visible"] = l.visible;
+        layer["depth"] = l.def.depth;
+        if (l.bgSprite >= 0) {
+            layer["background"] = d.sprites[l.bgSprite].name;
+            layer["background_frame"] = json::number(l.bgFrame);
+        }
+        layers.push_back(std::move(layer));
     }
-    o << "\n  ],\n  \"instances\": [";
-    first = true;
+    doc["layers"] = std::move(layers);
+    json::Document instances = json::Document::array();
     for (const auto& ip : e.instances()) {
         const Instance& in = *ip;
-        o << (first ? "" : ",") << "\n    {\"id\": " << in.id().v
-          << ", \"object\": " << json::quote(d.objects[in.object().v].name)
-          << ", \"object_index\": " << in.object().v << ", \"x\": " << json::number(in.x)
-          << ", \"y\": " << json::number(in.y) << ", \"bbox\": ";
+        json::Document o;
+        o["id"] = in.id().v;
+        o["object"] = d.objects[in.object().v].name;
+        o["object_index"] = in.object().v;
+        o["x"] = json::number(in.x);
+        o["y"] = json::number(in.y);
         int m = in.mask >= 0 ? in.mask : in.sprite;
         if (m >= 0) {
             const SpriteDef& s = d.sprites[m];
@@ -198,27 +200,23 @@ std::string dumpState(Engine& e, long long frame) {
                    b = in.y + (s.bboxBottom + 1 - s.originY) * in.yscale;
             if (l > r) std::swap(l, r);
             if (t > b) std::swap(t, b);
-            o << "[" << json::number(l) << ", " << json::number(t) << ", " << json::number(r)
-              << ", " << json::number(b) << "]";
+            o["bbox"] = {json::number(l), json::number(t), json::number(r), json::number(b)};
         } else {
-            o << "null";
+            o["bbox"] = nullptr;
         }
-        o << ", \"visible\": " << (in.visible ? "true" : "false")
-          << ", \"image_index\": " << json::number(in.imageIndex)
-          << ", \"image_xscale\": " << json::number(in.xscale)
-          << ", \"image_yscale\": " << json::number(in.yscale)
-          << ", \"sprite\": " << (in.sprite >= 0 ? json::quote(d.sprites[in.sprite].name) : "null")
-          << ", \"layer\": " << json::quote(e.layers()[in.layer].def.name);
+        o["visible"] = in.visible;
+        o["image_index"] = json::number(in.imageIndex);
+        o["image_xscale"] = json::number(in.xscale);
+        o["image_yscale"] = json::number(in.yscale);
+        o["sprite"] = in.sprite >= 0 ? json::Document(d.sprites[in.sprite].name) : nullptr;
+        o["layer"] = e.layers()[in.layer].def.name;
         const auto& vars = in.ownSlots();
         for (size_t i = 0; i < vars.size(); ++i)
-            if (vars[i].isSet())
-                o << ", " << json::quote(e.varName(VarId(kFirstOwnVarId + static_cast<int>(i))))
-                  << ": " << json::value(vars[i]);
-        o << "}";
-        first = false;
+            if (vars[i].isSet()) o[varName(i)] = json::value(vars[i]);
+        instances.push_back(std::move(o));
     }
-    o << "\n  ]\n}\n";
-    return o.str();
+    doc["instances"] = std::move(instances);
+    return json::text(doc);
 }
 
 namespace {

@@ -8,12 +8,18 @@ packages=(
   cmake ninja-build g++ pkg-config
   # window, drawing, pictures, text
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev fonts-dejavu-core
+  # the system's font lookup for the default font
+  libfontconfig-dev
+  # the state dumps' JSON
+  nlohmann-json3-dev
   # video decoding; the ffmpeg command makes the test clips
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev
   # the window test under a virtual display
   xvfb xauth
+  # resizing the window and clicking in it under the virtual display
+  xdotool
   # the format check
   clang-format
   # the fuzzer

@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -455,148 +454,58 @@ Lines withWord(const Lines& lines, const std::string& word) {
 
 // ------------------------------------------------------------------ JSON
 
-class JsonParser {
-public:
-    explicit JsonParser(const std::string& t) : t_(t) {}
+Json Json::parse(const std::string& text) {
+    try {
+        auto doc = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text));
+        return Json(doc, doc.get());
+    } catch (const nlohmann::json::parse_error& e) {
+        fail(std::string("JSON: ") + e.what());
+    }
+}
 
-    Json document() {
-        Json j = value();
-        space();
-        if (i_ != t_.size()) bad("text after the document");
-        return j;
+Json::Kind Json::kind() const {
+    switch (node_->type()) {
+        case nlohmann::json::value_t::boolean: return Kind::Bool;
+        case nlohmann::json::value_t::number_integer:
+        case nlohmann::json::value_t::number_unsigned:
+        case nlohmann::json::value_t::number_float: return Kind::Number;
+        case nlohmann::json::value_t::string: return Kind::String;
+        case nlohmann::json::value_t::array: return Kind::Array;
+        case nlohmann::json::value_t::object: return Kind::Object;
+        default: return Kind::Null;
     }
-
-private:
-    [[noreturn]] void bad(const std::string& what) const {
-        fail("JSON at offset " + std::to_string(i_) + ": " + what);
-    }
-    void space() {
-        while (i_ < t_.size() && std::isspace(static_cast<unsigned char>(t_[i_]))) ++i_;
-    }
-    bool eat(char c) {
-        space();
-        if (i_ < t_.size() && t_[i_] == c) {
-            ++i_;
-            return true;
-        }
-        return false;
-    }
-    void expect(char c) {
-        if (!eat(c)) bad(std::string("expected '") + c + "'");
-    }
-    std::string string() {
-        expect('"');
-        std::string s;
-        while (i_ < t_.size() && t_[i_] != '"') {
-            char c = t_[i_++];
-            if (c == '\\') {
-                if (i_ >= t_.size()) bad("unfinished escape");
-                char d = t_[i_++];
-                switch (d) {
-                    case 'n': s += '\n'; break;
-                    case 't': s += '\t'; break;
-                    case 'r': s += '\r'; break;
-                    case 'b': s += '\b'; break;
-                    case 'f': s += '\f'; break;
-                    case 'u': {
-                        if (i_ + 4 > t_.size()) bad("short \\u escape");
-                        long code = std::strtol(t_.substr(i_, 4).c_str(), nullptr, 16);
-                        i_ += 4;
-                        s += code < 0x80 ? static_cast<char>(code) : '?';
-                        break;
-                    }
-                    default: s += d;
-                }
-            } else {
-                s += c;
-            }
-        }
-        if (i_ >= t_.size()) bad("unterminated string");
-        ++i_;
-        return s;
-    }
-    Json value() {
-        space();
-        if (i_ >= t_.size()) bad("unexpected end");
-        Json j;
-        char c = t_[i_];
-        if (c == '{') {
-            ++i_;
-            j.kind_ = Json::Kind::Object;
-            if (eat('}')) return j;
-            do {
-                space();
-                std::string k = string();
-                expect(':');
-                j.members_.emplace_back(std::move(k), value());
-            } while (eat(','));
-            expect('}');
-        } else if (c == '[') {
-            ++i_;
-            j.kind_ = Json::Kind::Array;
-            if (eat(']')) return j;
-            do j.items_.push_back(value());
-            while (eat(','));
-            expect(']');
-        } else if (c == '"') {
-            j.kind_ = Json::Kind::String;
-            j.s_ = string();
-        } else if (t_.compare(i_, 4, "true") == 0 || t_.compare(i_, 5, "false") == 0) {
-            j.kind_ = Json::Kind::Bool;
-            j.b_ = c == 't';
-            i_ += j.b_ ? 4 : 5;
-        } else if (t_.compare(i_, 4, "null") == 0) {
-            i_ += 4;
-        } else {
-            const char* start = t_.c_str() + i_;
-            char* end = nullptr;
-            j.n_ = std::strtod(start, &end);
-            if (end == start) bad("unexpected character");
-            j.kind_ = Json::Kind::Number;
-            i_ += static_cast<size_t>(end - start);
-        }
-        return j;
-    }
-
-    const std::string& t_;
-    size_t i_ = 0;
-};
-
-Json Json::parse(const std::string& text) { return JsonParser(text).document(); }
-
+}
 double Json::num() const {
-    if (kind_ != Kind::Number) fail("JSON: not a number");
-    return n_;
+    if (!node_->is_number()) fail("JSON: not a number: " + node_->dump());
+    return node_->get<double>();
 }
 bool Json::boolean() const {
-    if (kind_ != Kind::Bool) fail("JSON: not true or false");
-    return b_;
+    if (!node_->is_boolean()) fail("JSON: not true or false: " + node_->dump());
+    return node_->get<bool>();
 }
 const std::string& Json::str() const {
-    if (kind_ != Kind::String) fail("JSON: not a string");
-    return s_;
+    if (!node_->is_string()) fail("JSON: not a string: " + node_->dump());
+    return node_->get_ref<const std::string&>();
 }
-const std::vector<Json>& Json::items() const {
-    if (kind_ != Kind::Array) fail("JSON: not an array");
-    return items_;
+std::vector<Json> Json::items() const {
+    if (!node_->is_array()) fail("JSON: not an array");
+    std::vector<Json> out;
+    for (const nlohmann::json& j : *node_) out.push_back(Json(doc_, &j));
+    return out;
 }
-bool Json::has(const std::string& key) const {
-    for (auto& [k, v] : members_)
-        if (k == key) return true;
-    return false;
+bool Json::has(const std::string& key) const { return node_->is_object() && node_->contains(key); }
+Json Json::operator[](const std::string& key) const {
+    if (!node_->is_object()) fail("JSON: not an object, no member " + key);
+    auto it = node_->find(key);
+    if (it == node_->end()) fail("JSON: no member " + key);
+    return Json(doc_, &*it);
 }
-const Json& Json::operator[](const std::string& key) const {
-    if (kind_ != Kind::Object) fail("JSON: not an object, no member " + key);
-    for (auto& [k, v] : members_)
-        if (k == key) return v;
-    fail("JSON: no member " + key);
-}
-const Json& Json::where(const std::string& key, double value) const {
+Json Json::where(const std::string& key, double value) const {
     for (const Json& j : items())
         if (j.has(key) && j[key].kind() == Kind::Number && j[key].num() == value) return j;
     fail("JSON: no element whose " + key + " is " + std::to_string(value));
 }
-const Json& Json::where(const std::string& key, const std::string& value) const {
+Json Json::where(const std::string& key, const std::string& value) const {
     for (const Json& j : items())
         if (j.has(key) && j[key].kind() == Kind::String && j[key].str() == value) return j;
     fail("JSON: no element whose " + key + " is \"" + value + "\"");

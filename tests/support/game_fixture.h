@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/engine.h"
 #include "platform/render.h"
 
@@ -192,31 +194,34 @@ using Lines = std::vector<std::string>;
 Lines linesOf(const std::string& text);
 Lines withWord(const Lines& lines, const std::string& word);  // lines with " WORD " (or ending so)
 
-// A JSON document as the game's dumps write it.
+// A JSON document as the game's dumps write it, read with the JSON library's
+// strict parser; the accessors throw naming what they missed. A Json is a
+// view into its document, which it keeps alive.
 class Json {
 public:
     enum class Kind { Null, Bool, Number, String, Array, Object };
-    static Json parse(const std::string& text);  // throws naming the offset
+    // Throws on anything that is not one valid JSON document (invalid UTF-8
+    // included), naming the line and column where it fails.
+    static Json parse(const std::string& text);
 
-    Kind kind() const { return kind_; }
+    Kind kind() const;
     double num() const;
     bool boolean() const;
     const std::string& str() const;
-    const std::vector<Json>& items() const;
+    std::vector<Json> items() const;
     bool has(const std::string& key) const;
-    const Json& operator[](const std::string& key) const;  // throws if missing
+    Json operator[](const std::string& key) const;  // throws if missing
     // The element of an array of objects whose `key` is the number `value`.
-    const Json& where(const std::string& key, double value) const;
-    const Json& where(const std::string& key, const std::string& value) const;
+    Json where(const std::string& key, double value) const;
+    Json where(const std::string& key, const std::string& value) const;
+
+    const nlohmann::json& raw() const { return *node_; }
 
 private:
-    friend class JsonParser;
-    Kind kind_ = Kind::Null;
-    bool b_ = false;
-    double n_ = 0;
-    std::string s_;
-    std::vector<Json> items_;
-    std::vector<std::pair<std::string, Json>> members_;
+    Json(std::shared_ptr<const nlohmann::json> doc, const nlohmann::json* node)
+        : doc_(std::move(doc)), node_(node) {}
+    std::shared_ptr<const nlohmann::json> doc_;
+    const nlohmann::json* node_;
 };
 Json dumpAt(const DataFolder& folder, int frame);  // the folder's dFRAME.json
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
 
@@ -240,36 +241,54 @@ Exec runGame(const std::vector<std::string>& args) {
     return e;
 }
 
+namespace {
+
+using Ordered = nlohmann::ordered_json;
+
+Ordered parseDump(const std::string& text) {
+    try {
+        return Ordered::parse(text);
+    } catch (const Ordered::parse_error& e) {
+        throw std::runtime_error(std::string("the dump is not JSON: ") + e.what());
+    }
+}
+
+std::string elementWhere(const std::string& dump, const char* list, const char* key,
+                         const Ordered& value, const std::string& what) {
+    Ordered d = parseDump(dump);
+    if (d.is_object() && d.contains(list) && d[list].is_array())
+        for (const Ordered& e : d[list])
+            if (e.is_object() && e.contains(key) && e[key] == value) return e.dump();
+    throw std::runtime_error("the dump has no " + what);
+}
+
+const Ordered* findMember(const Ordered& j, const std::string& key) {
+    if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (it.key() == key) return &it.value();
+            if (const Ordered* f = findMember(it.value(), key)) return f;
+        }
+    } else if (j.is_array()) {
+        for (const Ordered& e : j)
+            if (const Ordered* f = findMember(e, key)) return f;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 std::string dumpLine(const std::string& dump, int id) {
-    std::string key = "{\"id\": " + std::to_string(id) + ",";
-    std::istringstream in(dump);
-    for (std::string line; std::getline(in, line);)
-        if (line.find(key) != std::string::npos) return line;
-    throw std::runtime_error("the dump has no instance " + std::to_string(id));
+    return elementWhere(dump, "instances", "id", id, "instance " + std::to_string(id));
 }
 
 std::string dumpLayerLine(const std::string& dump, const std::string& layer) {
-    std::string key = "{\"name\": \"" + layer + "\",";
-    std::istringstream in(dump);
-    for (std::string line; std::getline(in, line);)
-        if (line.find(key) != std::string::npos) return line;
-    throw std::runtime_error("the dump has no layer " + layer);
+    return elementWhere(dump, "layers", "name", layer, "layer " + layer);
 }
 
 std::string field(const std::string& line, const std::string& key) {
-    std::string k = "\"" + key + "\": ";
-    size_t at = line.find(k);
-    if (at == std::string::npos) throw std::runtime_error("no field " + key + " in: " + line);
-    at += k.size();
-    size_t end = at;
-    if (line[at] == '"') {
-        end = line.find('"', at + 1) + 1;
-    } else if (line[at] == '[') {
-        end = line.find(']', at) + 1;
-    } else {
-        while (end < line.size() && line[end] != ',' && line[end] != '}') ++end;
-    }
-    return line.substr(at, end - at);
+    const Ordered j = parseDump(line);
+    if (const Ordered* f = findMember(j, key)) return f->dump();
+    throw std::runtime_error("no field " + key + " in: " + j.dump());
 }
 
 }  // namespace hub

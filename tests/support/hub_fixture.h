@@ -131,8 +131,9 @@ struct Exec {
 };
 Exec runGame(const std::vector<std::string>& args);
 
-// The line of a dump that describes instance `id` (dumps write one line per
-// instance), and a field of such a line as written ("true", "4", "\"Top\"").
+// The JSON of the instance `id` or of the layer named `layer` in a dump (read
+// with the JSON library's strict parser), and a member of such JSON (the first
+// with that key, searched depth first) as compact JSON ("true", "4", "\"Top\"").
 std::string dumpLine(const std::string& dump, int id);
 std::string dumpLayerLine(const std::string& dump, const std::string& layer);
 std::string field(const std::string& line, const std::string& key);
