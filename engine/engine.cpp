@@ -337,7 +337,7 @@ plat::TextureId Engine::spriteTexture(int sprite) {
         while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
         std::fclose(f);
         int w = 0, h = 0;
-        t = renderer_->createTextureFromPng(bytes.data(), bytes.size(), w, h, err);
+        t = renderer_->createTextureFromPng(bytes.data(), bytes.size(), w, h, err, s.width);
         if (t >= 0 && (w != s.width * s.frames || h != s.height)) {
             renderer_->destroyTexture(t);
             t = kPictureNone;

@@ -63,13 +63,22 @@ public:
     int outputHeight() const;
     void setOutputSize(int w, int h);  // resizes the window (offscreen: the target)
 
-    // Textures. Ids are never reused while the renderer lives.
-    TextureId createTextureFromPng(const void* data, size_t len, int& w, int& h, std::string& err);
-    TextureId createTextureFromImage(const Image& img, std::string& err);
+    // Textures. Ids are never reused while the renderer lives. A picture
+    // larger than the renderer's largest texture is kept as several textures
+    // under one id, cut between cells of cellWidth pixels (a strip's frames)
+    // where whole cells fit, so that drawing one cell reads from one texture;
+    // any rectangle can be drawn all the same.
+    TextureId createTextureFromPng(const void* data, size_t len, int& w, int& h, std::string& err,
+                                   int cellWidth = 0);
+    TextureId createTextureFromImage(const Image& img, std::string& err, int cellWidth = 0);
     TextureId createTarget(int w, int h);  // a texture that can be drawn into; -1 on failure
     void destroyTexture(TextureId t);
     bool textureValid(TextureId t) const;  // false after destroy or after the target was lost
     bool textureSize(TextureId t, int& w, int& h) const;
+    // Test setting: textures made from now on are no larger than maxW x maxH
+    // (0: the renderer's own limit), as on a renderer with that limit.
+    void limitTextureSize(int maxW, int maxH);
+    int textureParts(TextureId t) const;  // the backend textures behind t (0: none)
     // Replaces the texture's pixels with w*h RGBA pixels read from data.
     bool updateTexture(TextureId t, const void* rgba, int pitch);
     // Simulates the graphics system dropping every render target (debug/test hook).

@@ -168,10 +168,21 @@ int vecClose(SDL_RWops* rw) {
 }  // namespace
 
 struct Renderer::Impl {
-    struct Tex {
+    // A picture is one texture, or several when it is larger than the
+    // renderer's largest texture: each part holds the rectangle at x, y of
+    // the whole picture.
+    struct Part {
         SDL_Texture* tex = nullptr;
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    struct Tex {
+        std::vector<Part> parts;
         int w = 0, h = 0;
         bool target = false;
+        void destroy() {
+            for (Part& p : parts) SDL_DestroyTexture(p.tex);
+            parts.clear();
+        }
     };
     struct CachedText {
         SDL_Texture* tex = nullptr;
@@ -190,6 +201,7 @@ struct Renderer::Impl {
     TextureId nextTexture = 1;
     TextureId current = -1;
     bool targetsLostPending = false;
+    int maxTextureW = 0, maxTextureH = 0;  // the renderer's largest texture
 
     std::unordered_map<FontId, TTF_Font*> fonts;
     std::unordered_map<int, FontId> defaultFonts;  // size -> font (-1: failed)
@@ -204,7 +216,7 @@ struct Renderer::Impl {
 
     ~Impl() {
         clearTextCache();
-        for (auto& [id, t] : textures) SDL_DestroyTexture(t.tex);
+        for (auto& [id, t] : textures) t.destroy();
         textures.clear();
         if (output) SDL_DestroyTexture(output);
         for (auto& [id, f] : fonts) TTF_CloseFont(f);
@@ -230,7 +242,7 @@ struct Renderer::Impl {
         SDL_Texture* t = output;  // null in window mode: the window
         if (current != -1) {
             auto it = textures.find(current);
-            if (it != textures.end()) t = it->second.tex;
+            if (it != textures.end()) t = it->second.parts[0].tex;
         }
         SDL_SetRenderTarget(ren, t);
     }
@@ -238,7 +250,7 @@ struct Renderer::Impl {
     void dropTargets() {
         for (auto it = textures.begin(); it != textures.end();) {
             if (it->second.target) {
-                SDL_DestroyTexture(it->second.tex);
+                it->second.destroy();
                 it = textures.erase(it);
             } else {
                 ++it;
@@ -248,23 +260,80 @@ struct Renderer::Impl {
         bindCurrent();
     }
 
-    TextureId add(SDL_Texture* tex, int w, int h, bool target) {
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    TextureId add(Tex tex) {
+        for (Part& p : tex.parts) SDL_SetTextureBlendMode(p.tex, SDL_BLENDMODE_BLEND);
         TextureId id = nextTexture++;
-        textures[id] = Tex{tex, w, h, target};
+        textures[id] = std::move(tex);
         return id;
     }
 
-    TextureId fromSurface(SDL_Surface* rgba, const char* what, std::string& err) {
-        SDL_Texture* tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                             rgba->w, rgba->h);
-        if (!tex || SDL_UpdateTexture(tex, nullptr, rgba->pixels, rgba->pitch) != 0) {
-            err = std::string(what) + ": cannot create " + std::to_string(rgba->w) + "x" +
-                  std::to_string(rgba->h) + " texture: " + SDL_GetError();
-            if (tex) SDL_DestroyTexture(tex);
-            return -1;
+    // Where a picture of `total` pixels is cut so that no part exceeds `max`:
+    // between cells of `cell` pixels when whole cells fit in a part.
+    static std::vector<int> cuts(int total, int max, int cell) {
+        std::vector<int> at{0};
+        if (max <= 0 || total <= max) {
+            at.push_back(total);
+            return at;
         }
-        return add(tex, rgba->w, rgba->h, false);
+        int step = (cell > 0 && cell <= max) ? max / cell * cell : max;
+        for (int x = step; x < total; x += step) at.push_back(x);
+        at.push_back(total);
+        return at;
+    }
+
+    TextureId fromSurface(SDL_Surface* rgba, const char* what, std::string& err, int cellW) {
+        std::vector<int> xs = cuts(rgba->w, maxTextureW, cellW), ys = cuts(rgba->h, maxTextureH, 0);
+        Tex t;
+        t.w = rgba->w;
+        t.h = rgba->h;
+        for (size_t j = 0; j + 1 < ys.size(); ++j)
+            for (size_t i = 0; i + 1 < xs.size(); ++i) {
+                Part p{nullptr, xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+                p.tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                          p.w, p.h);
+                const uint8_t* px = static_cast<const uint8_t*>(rgba->pixels) +
+                                    size_t(p.y) * size_t(rgba->pitch) + size_t(p.x) * 4;
+                if (!p.tex || SDL_UpdateTexture(p.tex, nullptr, px, rgba->pitch) != 0) {
+                    err = std::string(what) + ": cannot create " + std::to_string(p.w) + "x" +
+                          std::to_string(p.h) + " texture";
+                    if (xs.size() + ys.size() > 4)
+                        err += " (part " + std::to_string(t.parts.size() + 1) + " of " +
+                               std::to_string((xs.size() - 1) * (ys.size() - 1)) + " of a " +
+                               std::to_string(t.w) + "x" + std::to_string(t.h) + " picture)";
+                    err += std::string(": ") + SDL_GetError();
+                    if (p.tex) SDL_DestroyTexture(p.tex);
+                    t.destroy();
+                    return -1;
+                }
+                t.parts.push_back(p);
+            }
+        return add(std::move(t));
+    }
+
+    // Draws the rectangle src of a picture into dst (whole pixels), taking
+    // each piece from the part that holds it; pieces of dst meet at the same
+    // rounded edge, so a rectangle across parts covers dst exactly once.
+    void copy(const Tex& tx, SDL_Rect src, const SDL_FRect& d) {
+        SDL_Rect whole{0, 0, tx.w, tx.h}, clipped;
+        if (!SDL_IntersectRect(&src, &whole, &clipped)) return;
+        src = clipped;
+        auto edge = [](float from, float len, int off, int span) {
+            return std::floor(from + len * float(off) / float(span) + 0.5f);
+        };
+        for (const Part& p : tx.parts) {
+            int x0 = std::max(src.x, p.x), x1 = std::min(src.x + src.w, p.x + p.w);
+            int y0 = std::max(src.y, p.y), y1 = std::min(src.y + src.h, p.y + p.h);
+            if (x0 >= x1 || y0 >= y1) continue;
+            SDL_Rect s{x0 - p.x, y0 - p.y, x1 - x0, y1 - y0};
+            if (x1 - x0 == src.w && y1 - y0 == src.h) {  // the whole rectangle is in this part
+                SDL_RenderCopyF(ren, p.tex, &s, &d);
+                continue;
+            }
+            float dx0 = edge(d.x, d.w, x0 - src.x, src.w), dx1 = edge(d.x, d.w, x1 - src.x, src.w);
+            float dy0 = edge(d.y, d.h, y0 - src.y, src.h), dy1 = edge(d.y, d.h, y1 - src.y, src.h);
+            SDL_FRect pd{dx0, dy0, dx1 - dx0, dy1 - dy0};
+            if (pd.w > 0 && pd.h > 0) SDL_RenderCopyF(ren, p.tex, &s, &pd);
+        }
     }
 
     TTF_Font* font(FontId f) const {
@@ -366,6 +435,11 @@ std::unique_ptr<Renderer> Renderer::create(Mode mode, const std::string& title, 
                      TTF_GetError());
     acquireImg();
     m.ownImg = true;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(m.ren, &info) == 0) {
+        m.maxTextureW = info.max_texture_width;
+        m.maxTextureH = info.max_texture_height;
+    }
     auto r = std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
     r->clear(Color{0, 0, 0, 255});
     return r;
@@ -417,10 +491,10 @@ void Renderer::setOutputSize(int w, int h) {
 }
 
 TextureId Renderer::createTextureFromPng(const void* data, size_t len, int& w, int& h,
-                                         std::string& err) {
+                                         std::string& err, int cellWidth) {
     SDL_Surface* s = loadPngSurface(data, len, "createTextureFromPng", err);
     if (!s) return -1;
-    TextureId id = impl_->fromSurface(s, "createTextureFromPng", err);
+    TextureId id = impl_->fromSurface(s, "createTextureFromPng", err, cellWidth);
     if (id != -1) {
         w = s->w;
         h = s->h;
@@ -429,14 +503,14 @@ TextureId Renderer::createTextureFromPng(const void* data, size_t len, int& w, i
     return id;
 }
 
-TextureId Renderer::createTextureFromImage(const Image& img, std::string& err) {
+TextureId Renderer::createTextureFromImage(const Image& img, std::string& err, int cellWidth) {
     if (!checkImage(img, "createTextureFromImage", err)) return -1;
     SDL_Surface* s = wrapImage(img);
     if (!s) {
         err = std::string("createTextureFromImage: ") + SDL_GetError();
         return -1;
     }
-    TextureId id = impl_->fromSurface(s, "createTextureFromImage", err);
+    TextureId id = impl_->fromSurface(s, "createTextureFromImage", err, cellWidth);
     SDL_FreeSurface(s);
     return id;
 }
@@ -446,7 +520,12 @@ TextureId Renderer::createTarget(int w, int h) {
     SDL_Texture* tex =
         SDL_CreateTexture(impl_->ren, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!tex) return -1;
-    return impl_->add(tex, w, h, true);
+    Impl::Tex t;
+    t.parts.push_back(Impl::Part{tex, 0, 0, w, h});
+    t.w = w;
+    t.h = h;
+    t.target = true;
+    return impl_->add(std::move(t));
 }
 
 void Renderer::destroyTexture(TextureId t) {
@@ -457,11 +536,25 @@ void Renderer::destroyTexture(TextureId t) {
         m.current = -1;
         m.bindCurrent();
     }
-    SDL_DestroyTexture(it->second.tex);
+    it->second.destroy();
     m.textures.erase(it);
 }
 
 bool Renderer::textureValid(TextureId t) const { return impl_->textures.count(t) != 0; }
+
+void Renderer::limitTextureSize(int maxW, int maxH) {
+    Impl& m = *impl_;
+    auto cap = [](int have, int limit) {
+        return limit > 0 && (have <= 0 || limit < have) ? limit : have;
+    };
+    m.maxTextureW = cap(m.maxTextureW, maxW);
+    m.maxTextureH = cap(m.maxTextureH, maxH);
+}
+
+int Renderer::textureParts(TextureId t) const {
+    auto it = impl_->textures.find(t);
+    return it == impl_->textures.end() ? 0 : int(it->second.parts.size());
+}
 
 bool Renderer::textureSize(TextureId t, int& w, int& h) const {
     auto it = impl_->textures.find(t);
@@ -477,8 +570,17 @@ bool Renderer::updateTexture(TextureId t, const void* rgba, int pitch) {
     if (it == m.textures.end() || !rgba) return false;
     const Impl::Tex& tx = it->second;
     if (pitch <= 0) pitch = tx.w * 4;
-    if (SDL_UpdateTexture(tx.tex, nullptr, rgba, pitch) == 0) return true;
-    if (!tx.target) return false;
+    if (!tx.target) {
+        for (const Impl::Part& p : tx.parts)
+            if (SDL_UpdateTexture(p.tex, nullptr,
+                                  static_cast<const uint8_t*>(rgba) + size_t(p.y) * size_t(pitch) +
+                                      size_t(p.x) * 4,
+                                  pitch) != 0)
+                return false;
+        return true;
+    }
+    SDL_Texture* whole = tx.parts[0].tex;
+    if (SDL_UpdateTexture(whole, nullptr, rgba, pitch) == 0) return true;
     // Some renderers cannot upload into a render target: upload to a
     // streaming texture and copy it over unblended.
     SDL_Texture* tmp =
@@ -486,7 +588,7 @@ bool Renderer::updateTexture(TextureId t, const void* rgba, int pitch) {
     if (!tmp) return false;
     bool ok = SDL_UpdateTexture(tmp, nullptr, rgba, pitch) == 0 &&
               SDL_SetTextureBlendMode(tmp, SDL_BLENDMODE_NONE) == 0 &&
-              SDL_SetRenderTarget(m.ren, tx.tex) == 0 &&
+              SDL_SetRenderTarget(m.ren, whole) == 0 &&
               SDL_RenderCopy(m.ren, tmp, nullptr, nullptr) == 0;
     m.bindCurrent();
     SDL_DestroyTexture(tmp);
@@ -530,11 +632,14 @@ void Renderer::drawTexture(TextureId t, const RectI& src, const RectF& dst, floa
     SDL_FRect d = snap(dst);
     float a = std::clamp(alpha, 0.0f, 1.0f) * float(tint.a);
     if (d.w <= 0 || d.h <= 0 || a < 0.5f) return;
-    SDL_Texture* tex = it->second.tex;
-    SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(tex, Uint8(a + 0.5f));
-    SDL_Rect s{src.x, src.y, src.w, src.h};
-    SDL_RenderCopyF(m.ren, tex, (src.w > 0 && src.h > 0) ? &s : nullptr, &d);
+    const Impl::Tex& tx = it->second;
+    for (const Impl::Part& p : tx.parts) {
+        SDL_SetTextureColorMod(p.tex, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(p.tex, Uint8(a + 0.5f));
+    }
+    SDL_Rect s = (src.w > 0 && src.h > 0) ? SDL_Rect{src.x, src.y, src.w, src.h}
+                                          : SDL_Rect{0, 0, tx.w, tx.h};
+    m.copy(tx, s, d);
 }
 
 FontId Renderer::loadFont(const std::string& path, int size, std::string& err) {

@@ -86,6 +86,42 @@ INSTANTIATE_TEST_SUITE_P(Speeds, EngineSpriteAnimation,
                                            AnimationCase{"2", 0, {0, 2, 1, 0, 2}},
                                            AnimationCase{"0.25", 2.5, {2.5, 2.75, 0, 0.25}}));
 
+// --- strips wider than the renderer's largest texture
+
+// The parameter: the renderer's largest texture, in pixels each way (0: its own).
+class EngineWideStrip : public ::testing::TestWithParam<int> {};
+
+// Nine 10 x 10 frames under a maximum of a few frames: instances showing
+// each frame (scaled 2x) and a stretched layer background showing the last
+// give every frame's colour in the screenshot, and nothing is reported.
+TEST_P(EngineWideStrip, FramesFromEveryPartShow) {
+    const std::vector<Rgb> colours{{255, 0, 0},   {0, 255, 0},   {0, 0, 255},
+                                   {255, 255, 0}, {0, 255, 255}, {255, 0, 255},
+                                   {128, 0, 0},   {0, 128, 0},   {0, 0, 128}};
+    TestGame g;
+    g.writePng("pics/wide.png", fx::strip(10, 10, colours));
+    g.sprite("wide frames 9 size 10 10 picture \"pics/wide.png\"");
+    g.object("a", {}, "sprite wide");
+    std::string body = "layer \"B\" depth 10 background wide frame 8 stretch\nlayer \"L\" depth 0";
+    for (int f = 0; f < 9; ++f)
+        body += "\ninstance " + std::to_string(100001 + f) + " a layer \"L\" at " +
+                std::to_string(f * 24) + " 0 scale 2 2 frame " + std::to_string(f);
+    g.room("r1", body);
+    g.start();
+    g.engine().renderer().limitTextureSize(GetParam(), GetParam());
+    g.frame();
+    plat::Image shot = g.screen();
+    for (int f = 0; f < 9; ++f) {
+        EXPECT_EQ(fx::pixel(shot, f * 24 + 1, 1), colours[size_t(f)]) << "frame " << f;
+        EXPECT_EQ(fx::pixel(shot, f * 24 + 18, 18), colours[size_t(f)]) << "frame " << f;
+    }
+    EXPECT_EQ(fx::pixel(shot, 500, 300), colours[8]);  // the background's frame 8
+    for (const std::string& line : g.console())
+        EXPECT_EQ(line.find("cannot be shown"), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, EngineWideStrip, ::testing::Values(0, 30, 25, 10));
+
 // --- drawing order
 
 void drawBox(Instance& self, Instance&) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -144,6 +145,90 @@ TEST_F(RenderTest, SourceRectPicksPartOfTexture) {
     Image out = read();
     EXPECT_TRUE(same(pixel(out, 0, 0), Color{0, 0, 255, 255}));
     EXPECT_TRUE(same(pixel(out, 7, 7), Color{0, 0, 255, 255}));
+}
+
+// --- pictures larger than the renderer's largest texture
+
+struct PartsCase {
+    int maxW, maxH;  // the renderer's largest texture
+    int cellWidth;   // 0: no cells to respect
+    int parts;       // backend textures expected
+    friend void PrintTo(const PartsCase& c, std::ostream* o) {
+        *o << "max " << c.maxW << "x" << c.maxH << " cells " << c.cellWidth;
+    }
+};
+
+class TextureParts : public RenderTest, public ::testing::WithParamInterface<PartsCase> {};
+
+// A strip of six 8 x 8 frames, each its own colour, under a small maximum:
+// every frame, drawn at 1:1 and scaled to fractional rects, shows its colour
+// over exactly its snapped rect, whichever parts it is read from.
+TEST_P(TextureParts, EveryFrameOfASplitStripShows) {
+    const PartsCase& c = GetParam();
+    const std::vector<Color> colours{{255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 255},
+                                     {255, 255, 0, 255}, {0, 255, 255, 255}, {255, 0, 255, 255}};
+    Image strip{48, 8, {}};
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 48; ++x) {
+            Color k = colours[size_t(x / 8)];
+            strip.rgba.insert(strip.rgba.end(), {k.r, k.g, k.b, k.a});
+        }
+    r->limitTextureSize(c.maxW, c.maxH);
+    r->setOutputSize(200, 80);
+    plat::TextureId t = r->createTextureFromImage(strip, err, c.cellWidth);
+    ASSERT_NE(t, -1) << err;
+    EXPECT_EQ(r->textureParts(t), c.parts);
+    int w = 0, h = 0;
+    ASSERT_TRUE(r->textureSize(t, w, h));
+    EXPECT_EQ(w, 48);
+    EXPECT_EQ(h, 8);
+    for (float scale : {1.0f, 2.7f}) {
+        for (int f = 0; f < 6; ++f) {
+            r->clear(Color{0, 0, 0, 255});
+            RectF dst{10.3f + float(f) * 3, 20.6f, 8 * scale, 8 * scale};
+            r->drawTexture(t, RectI{f * 8, 0, 8, 8}, dst, 1, kWhite);
+            Image out = read();
+            int x0 = int(std::floor(dst.x + 0.5f)), x1 = int(std::floor(dst.x + dst.w + 0.5f));
+            int y0 = int(std::floor(dst.y + 0.5f)), y1 = int(std::floor(dst.y + dst.h + 0.5f));
+            RectI box = changedBox(out, Color{0, 0, 0, 255});
+            EXPECT_TRUE(box.x == x0 && box.y == y0 && box.w == x1 - x0 && box.h == y1 - y0)
+                << "frame " << f << " scale " << scale << " drawn at " << box;
+            int wrong = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) wrong += !same(pixel(out, x, y), colours[size_t(f)]);
+            EXPECT_EQ(wrong, 0) << "frame " << f << " scale " << scale;
+        }
+    }
+    // The whole strip at once, stretched: each frame's colour at its place.
+    r->clear(Color{0, 0, 0, 255});
+    r->drawTexture(t, {}, RectF{0, 0, 192, 32}, 1, kWhite);
+    Image out = read();
+    for (int f = 0; f < 6; ++f)
+        EXPECT_TRUE(same(pixel(out, f * 32 + 16, 16), colours[size_t(f)])) << "frame " << f;
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, TextureParts,
+                         ::testing::Values(PartsCase{0, 0, 8, 1},     // no limit: one texture
+                                           PartsCase{48, 8, 8, 1},    // exactly fits
+                                           PartsCase{20, 0, 8, 3},    // two frames a part
+                                           PartsCase{8, 0, 8, 6},     // a frame a part
+                                           PartsCase{20, 0, 0, 3},    // frames across parts
+                                           PartsCase{20, 5, 8, 6},    // rows split too
+                                           PartsCase{5, 0, 8, 10}));  // frames wider than a part
+
+// Replacing the pixels of a split picture reaches every part.
+TEST_F(RenderTest, UpdatingASplitTextureReachesEveryPart) {
+    r->limitTextureSize(16, 0);
+    plat::TextureId t = r->createTextureFromImage(solid(40, 4, Color{255, 0, 0, 255}), err, 8);
+    ASSERT_NE(t, -1) << err;
+    ASSERT_EQ(r->textureParts(t), 3);
+    Image blue = solid(40, 4, Color{0, 0, 255, 255});
+    ASSERT_TRUE(r->updateTexture(t, blue.rgba.data(), 40 * 4));
+    r->clear(Color{0, 0, 0, 255});
+    r->drawTexture(t, {}, RectF{0, 0, 40, 4}, 1, kWhite);
+    Image out = read();
+    for (int x : {0, 15, 16, 31, 32, 39})
+        EXPECT_TRUE(same(pixel(out, x, 2), Color{0, 0, 255, 255})) << "x " << x;
 }
 
 struct BlendCase {
