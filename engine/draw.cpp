@@ -1,19 +1,28 @@
 // Drawing a room: layers back to front by depth, each layer's background,
 // then its instances by depth and creation order. Instances with a Draw
 // event draw themselves; the others show their sprite's frame.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/engine.h"
 
 namespace eng {
 
+namespace {
+// Positions come from the game's numbers: one past a float's range is held
+// at its edge rather than converted (which is undefined).
+float toFloat(double d) {
+    constexpr double kMax = std::numeric_limits<float>::max();
+    return static_cast<float>(std::isfinite(d) ? std::clamp(d, -kMax, kMax) : d);
+}
+}  // namespace
+
 plat::RectF Engine::toScreen(double x, double y, double w, double h) const {
-    if (draw_.target >= 0)
-        return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
-                static_cast<float>(h)};
+    if (draw_.target >= 0) return {toFloat(x), toFloat(y), toFloat(w), toFloat(h)};
     double sx = windowWidth() / camera_.w, sy = windowHeight() / camera_.h;
-    return {static_cast<float>((x - camera_.x) * sx), static_cast<float>((y - camera_.y) * sy),
-            static_cast<float>(w * sx), static_cast<float>(h * sy)};
+    return {toFloat((x - camera_.x) * sx), toFloat((y - camera_.y) * sy), toFloat(w * sx),
+            toFloat(h * sy)};
 }
 
 plat::FontId Engine::fontFor(int font) {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <string_view>
 
 #include "engine/engine.h"
 #include "engine/error.h"
@@ -19,6 +21,25 @@ std::string layerDesc(const Value& v) { return v.isString() ? "\"" + v.str() + "
 Engine::Layer* layerArg(Engine& e, const Value& v) {
     if (v.isString()) return e.layerByName(v.str());
     return e.layerById(v.whole());
+}
+
+// A game number as an integer of lo..hi, any fraction dropped toward zero.
+// Not a finite number, or outside the range: a fatal error naming the
+// function, what the number is for and the number.
+long long integerIn(double v, double lo, double hi, const char* fn, const char* what) {
+    if (!std::isfinite(v))
+        fatal(std::string(fn) + ": " + what + " " + numberText(v) + " is not a finite number");
+    double t = std::trunc(v);
+    if (t < lo || t > hi)
+        fatal(std::string(fn) + ": " + what + " " + numberText(v) + " is outside " +
+              numberText(lo) + ".." + numberText(hi));
+    return static_cast<long long>(t);
+}
+
+double finite(double v, const char* fn, const char* what) {
+    if (!std::isfinite(v))
+        fatal(std::string(fn) + ": " + what + " " + numberText(v) + " is not a finite number");
+    return v;
 }
 
 std::string roomName(Engine& e) { return e.data().rooms[static_cast<size_t>(e.room().v)].name; }
@@ -201,7 +222,8 @@ Value buffer_create(Engine& e, int, Args a) {
     double size = a[0].num();
     int type = a[1].whole();
     if (type != 0) fatal("buffer_create: only fixed-size buffers (type 0) are supported");
-    if (size < 1 || size != std::floor(size)) fatal("buffer_create: bad size " + toString(a[0]));
+    if (!std::isfinite(size) || size < 1 || size != std::floor(size) || size > 2147483648.0)
+        fatal("buffer_create: bad size " + numberText(size) + " (a whole number of 1..2147483648)");
     return e.createBuffer(static_cast<size_t>(size), a[2].whole());
 }
 
@@ -232,17 +254,31 @@ Value buffer_poke(Engine& e, int, Args a) {
     double v = a[3].num();
     uint8_t* p = b.data + static_cast<size_t>(off);
     auto put = [&](auto x) { std::memcpy(p, &x, sizeof x); };
+    // Whole types take a finite number in their range (a fraction dropped);
+    // f32 takes any number within its range, f64 any number.
+    auto in = [&](double lo, double hi) { return integerIn(v, lo, hi, "buffer_poke", "value"); };
     switch (type) {
         case 1:
-        case 10: put(static_cast<uint8_t>(static_cast<long long>(v))); break;
-        case 2: put(static_cast<int8_t>(static_cast<long long>(v))); break;
-        case 3: put(static_cast<uint16_t>(static_cast<long long>(v))); break;
-        case 4: put(static_cast<int16_t>(static_cast<long long>(v))); break;
-        case 5: put(static_cast<uint32_t>(static_cast<long long>(v))); break;
-        case 6: put(static_cast<int32_t>(static_cast<long long>(v))); break;
-        case 8: put(static_cast<float>(v)); break;
+        case 10: put(static_cast<uint8_t>(in(0, 255))); break;
+        case 2: put(static_cast<int8_t>(in(-128, 127))); break;
+        case 3: put(static_cast<uint16_t>(in(0, 65535))); break;
+        case 4: put(static_cast<int16_t>(in(-32768, 32767))); break;
+        case 5: put(static_cast<uint32_t>(in(0, 4294967295.0))); break;
+        case 6: put(static_cast<int32_t>(in(-2147483648.0, 2147483647.0))); break;
+        case 8:
+            if (std::isfinite(v) && std::fabs(v) > std::numeric_limits<float>::max())
+                fatal("buffer_poke: value " + numberText(v) + " is outside the range of an f32");
+            put(static_cast<float>(v));
+            break;
         case 9: put(v); break;
-        case 12: put(static_cast<uint64_t>(v < 0 ? 0 : v)); break;
+        case 12: {
+            finite(v, "buffer_poke", "value");
+            // 2^64 itself is the first double past the u64 range.
+            if (std::trunc(v) < 0 || v >= 18446744073709551616.0)
+                fatal("buffer_poke: value " + numberText(v) + " is outside 0..2^64-1");
+            put(static_cast<uint64_t>(v));
+            break;
+        }
         default: fatal("buffer_poke: buffer type " + toString(a[2]) + " cannot be written");
     }
     return {};
@@ -254,7 +290,8 @@ Value buffer_set_surface(Engine& e, int, Args a) {
     if (!s) fatal("buffer_set_surface: surface " + toString(a[1]) + " does not exist");
     double off = a[2].num();
     size_t need = static_cast<size_t>(s->w) * static_cast<size_t>(s->h) * 4;
-    if (off < 0 || off != std::floor(off) || static_cast<size_t>(off) > b.size ||
+    if (!std::isfinite(off) || off < 0 || off != std::floor(off) ||
+        off > static_cast<double>(b.size) || static_cast<size_t>(off) > b.size ||
         b.size - static_cast<size_t>(off) < need) {
         e.console("buffer_set_surface: the buffer of " + std::to_string(b.size) +
                   " bytes from offset " + toString(a[2]) + " holds less than the surface's " +
@@ -310,27 +347,30 @@ Value surface_reset_target(Engine& e, int, Args) {
     return true;
 }
 
-plat::Color colourOf(double c, double alpha) {
-    long long v = static_cast<long long>(c);
+// A colour is 0xBBGGRR: a finite number of 0..16777215 (a fraction dropped).
+// An alpha is a finite number, taken within 0..1.
+plat::Color colourOf(double c, double alpha, const char* fn) {
+    long long v = integerIn(c, 0, 16777215, fn, "colour");
+    double al = std::clamp(finite(alpha, fn, "alpha"), 0.0, 1.0);
     return plat::Color{static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>((v >> 8) & 0xFF),
                        static_cast<uint8_t>((v >> 16) & 0xFF),
-                       static_cast<uint8_t>(std::clamp(alpha, 0.0, 1.0) * 255 + 0.5)};
+                       static_cast<uint8_t>(al * 255 + 0.5)};
 }
 
 Value draw_clear_alpha(Engine& e, int, Args a) {
-    e.renderer().clear(colourOf(a[0].num(), a[1].num()));
+    e.renderer().clear(colourOf(a[0].num(), a[1].num(), "draw_clear_alpha"));
     return {};
 }
 
 Value draw_set_colour(Engine& e, int, Args a) {
-    plat::Color c = colourOf(a[0].num(), 1);
+    plat::Color c = colourOf(a[0].num(), 1, "draw_set_colour");
     c.a = 255;
     e.drawState().colour = c;
     return {};
 }
 
 Value draw_set_alpha(Engine& e, int, Args a) {
-    e.drawState().alpha = std::clamp(a[0].num(), 0.0, 1.0);
+    e.drawState().alpha = std::clamp(finite(a[0].num(), "draw_set_alpha", "alpha"), 0.0, 1.0);
     return {};
 }
 
@@ -418,15 +458,17 @@ Value camera_get_view_height(Engine& e, int, Args a) {
 Value camera_set_view_size(Engine& e, int, Args a) {
     checkCamera(a[0], "camera_set_view_size");
     double w = a[1].num(), h = a[2].num();
-    if (!(w > 0) || !(h > 0)) fatal("camera_set_view_size: the view must have a size above 0");
+    if (!(w > 0) || !(h > 0) || !std::isfinite(w) || !std::isfinite(h))
+        fatal("camera_set_view_size: the view must have a finite size above 0, got " +
+              numberText(w) + " x " + numberText(h));
     e.camera().w = w;
     e.camera().h = h;
     return {};
 }
 Value camera_set_view_pos(Engine& e, int, Args a) {
     checkCamera(a[0], "camera_set_view_pos");
-    e.camera().x = a[1].num();
-    e.camera().y = a[2].num();
+    e.camera().x = finite(a[1].num(), "camera_set_view_pos", "x");
+    e.camera().y = finite(a[2].num(), "camera_set_view_pos", "y");
     return {};
 }
 
@@ -590,7 +632,16 @@ Value Engine::callFunction(int index, int argc, const Value* args) {
     for (int i = 0; i < argc; ++i)
         if (!args[i].isSet())
             fatal(std::string(f->name) + ": argument " + std::to_string(i + 1) + " is unset");
-    return f->fn(*this, argc, args);
+    try {
+        return f->fn(*this, argc, args);
+    } catch (const FatalError& e) {
+        // Every error of an engine function names the function.
+        const std::string prefix = std::string(f->name) + ":";
+        if (std::string_view(e.what()).starts_with(prefix)) throw;
+        FatalError named(prefix + " " + e.what());
+        named.where = e.where;
+        throw named;
+    }
 }
 
 }  // namespace eng

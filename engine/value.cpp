@@ -53,8 +53,8 @@ bool Value::truth() const { return num() > 0.5; }
 int Value::whole() const {
     double d = num();
     double r = std::round(d);
-    if (std::fabs(d - r) > kEpsilon || std::fabs(r) > 2147483647.0)
-        fatal("expected a whole number, got " + toString(*this));
+    if (!std::isfinite(d) || std::fabs(d - r) > kEpsilon || std::fabs(r) > 2147483647.0)
+        fatal("expected a whole number, got " + numberText(d));
     return static_cast<int>(r);
 }
 
@@ -72,6 +72,17 @@ std::string Value::debugString() const {
         case Kind::Method: return "<method>";
     }
     return "?";
+}
+
+std::string numberText(double d) {
+    char buf[40];
+    if (std::isnan(d)) return "NaN";
+    if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
+    if (std::fabs(d - std::round(d)) < 1e-9 && std::fabs(d) < 1e15)
+        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(std::llround(d)));
+    else
+        std::snprintf(buf, sizeof buf, "%.10g", d);
+    return buf;
 }
 
 std::string toString(const Value& v) {

@@ -75,6 +75,9 @@ private:
 // The engine's string() conversion: a whole number has no fraction ("4"),
 // other numbers two decimals ("4.50"); strings stay as they are.
 std::string toString(const Value& v);
+// A number as error messages show it: whole numbers below 10^15 in full,
+// others in up to 10 significant digits ("2.5", "1e+300"), "NaN", "inf".
+std::string numberText(double d);
 
 // Arithmetic: numbers with numbers; + also joins two strings. Other kinds
 // are a fatal error.
