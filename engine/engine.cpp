@@ -1,12 +1,14 @@
 #include "engine/engine.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 
 #include "engine/error.h"
+#include "engine/files.h"
 
 namespace eng {
 
@@ -192,7 +194,7 @@ void Engine::load() {
     renderer_ = plat::Renderer::create(
         opts_.headless ? plat::Renderer::Mode::Offscreen : plat::Renderer::Mode::Window,
         "Taenia solium", 1024 * opts_.windowScale, 768 * opts_.windowScale, err);
-    if (!renderer_) throw LoadError("cannot open the game's output: " + err);
+    if (!renderer_) throw OutputError("cannot open the game's output: " + err);
     loadPictures();
 
     video_.setTrace([this](const std::string& op, const std::string& args) {
@@ -302,8 +304,9 @@ void Engine::loadPictures() {
             return LoadError(data_.path + ":" + std::to_string(s.line) + ": sprite " + s.name +
                              ": picture " + path + " " + what);
         };
+        if (std::string problem = files::readProblem(path); !problem.empty()) throw bad(problem);
         FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f) throw bad("is missing");
+        if (!f) throw bad("cannot be read (" + std::string(std::strerror(errno)) + ")");
         unsigned char head[24] = {};
         size_t n = std::fread(head, 1, sizeof head, f);
         std::fclose(f);
@@ -330,12 +333,15 @@ plat::TextureId Engine::spriteTexture(int sprite) {
     const SpriteDef& s = data_.sprites[static_cast<size_t>(sprite)];
     std::string path = workingDir_ + s.picture, err;
     t = kPictureNone;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        std::vector<uint8_t> bytes;
-        uint8_t buf[65536];
-        size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-        std::fclose(f);
+    std::string bytes;
+    try {
+        bytes = files::readRegular(path, "picture");
+    } catch (const LoadError& e) {
+        std::string m = e.what();
+        size_t at = m.find(": the picture ");
+        err = "it " + (at == std::string::npos ? m : m.substr(at + 14));
+    }
+    if (!bytes.empty()) {
         int w = 0, h = 0;
         t = renderer_->createTextureFromPng(bytes.data(), bytes.size(), w, h, err, s.width);
         if (t >= 0 && (w != s.width * s.frames || h != s.height)) {
@@ -343,8 +349,8 @@ plat::TextureId Engine::spriteTexture(int sprite) {
             t = kPictureNone;
             err = "its size changed since the game started";
         }
-    } else {
-        err = "it can no longer be read";
+    } else if (err.empty()) {
+        err = "it is empty now";
     }
     if (t < 0) {
         t = kPictureNone;

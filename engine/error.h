@@ -22,4 +22,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The game's output (its window, or the headless picture) cannot be made:
+// no display, or the graphics system refuses. Nothing ran.
+class OutputError : public LoadError {
+public:
+    using LoadError::LoadError;
+};
+
 }  // namespace eng

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/error.h"
+#include "engine/files.h"
 
 namespace eng {
 
@@ -650,14 +651,9 @@ GameData parseGameData(const std::string& text, const std::string& path) {
 }
 
 GameData loadGameDataFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw LoadError(path + ": cannot open the game data file");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) throw LoadError(path + ": cannot read the game data file");
-    std::string text = ss.str();
-    if (text.size() > (256u << 20)) throw LoadError(path + ": the game data file is too large");
-    return parseGameData(text, path);
+    // Its kind and size are checked before a byte is read: a directory, a
+    // device or a FIFO named as the game data is refused, never read.
+    return parseGameData(files::readRegular(path, "game data file"), path);
 }
 
 }  // namespace eng

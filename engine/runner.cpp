@@ -5,13 +5,13 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <thread>
 
 #include "engine/error.h"
+#include "engine/files.h"
 #include "engine/json.h"
 #include "platform/system.h"
 
@@ -109,11 +109,13 @@ ScriptedInput parseInputScript(const std::string& text, const std::string& path)
                 throw bad("expected a frame number first, got \"" + t + "\"");
             return std::stoll(t);
         };
+        // Coordinates are window pixels in plain decimal digits: no sign,
+        // fraction, exponent or hexadecimal.
         auto coord = [&](const std::string& t) {
-            char* end = nullptr;
-            double v = std::strtod(t.c_str(), &end);
-            if (t.empty() || end != t.c_str() + t.size() || !std::isfinite(v) || std::fabs(v) > 1e6)
-                throw bad("bad coordinate \"" + t + "\"");
+            if (t.empty() || t.size() > 7 || t.find_first_not_of("0123456789") != std::string::npos)
+                throw bad("bad coordinate \"" + t + "\": expected decimal digits (0..1000000)");
+            double v = static_cast<double>(std::stol(t));
+            if (v > 1e6) throw bad("coordinate " + t + " is out of range 0..1000000");
             return v;
         };
         long long f = frameOf(w[0]);
@@ -221,13 +223,15 @@ std::string dumpState(Engine& e, long long frame) {
 
 namespace {
 
-std::string readFile(const std::string& path, const char* what) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw LoadError(path + ": cannot open the " + std::string(what));
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+// An input script is a regular file of at most this many bytes.
+constexpr size_t kInputScriptLimit = size_t(16) << 20;
+
+// A dump, screenshot or trace that could not be written: the run ends with
+// exit code 1 after the frame that ran last.
+struct OutputFailure {
+    long long frame;
+    std::string message;
+};
 
 // Window input: raw events to one frame's input.
 void gatherWindowInput(plat::Renderer& r, FrameInput& in) {
@@ -265,18 +269,23 @@ void gatherWindowInput(plat::Renderer& r, FrameInput& in) {
 }  // namespace
 
 int runGame(const RunConfig& cfg, const std::string& executableDir, InitRecordFn init) {
-    // Trace sink.
-    std::ofstream traceFile;
-    std::ostream* trace = nullptr;
-    if (cfg.traceFile == "-") {
-        trace = &std::cout;
-    } else if (!cfg.traceFile.empty()) {
-        traceFile.open(cfg.traceFile);
-        if (!traceFile) {
-            std::cerr << cfg.traceFile << ": cannot write the trace\n";
+    // Every file the run writes later must be one it can write: a regular
+    // file, or a new name in a folder that exists.
+    for (const auto* list : {&cfg.dumps, &cfg.screenshots})
+        for (const auto& [frame, file] : *list)
+            if (std::string problem = files::writeProblem(file); !problem.empty()) {
+                std::cerr << "game: " << file << ": the "
+                          << (list == &cfg.dumps ? "dump" : "screenshot") << " " << problem << "\n";
+                return 2;
+            }
+    // Trace sink: each line goes out as it is written.
+    files::LineOutput trace;
+    if (!cfg.traceFile.empty()) {
+        std::string err;
+        if (!trace.open(cfg.traceFile, err)) {
+            std::cerr << "game: " << cfg.traceFile << ": the trace " << err << "\n";
             return 2;
         }
-        trace = &traceFile;
     }
 
     ScriptedInput script;
@@ -287,16 +296,30 @@ int runGame(const RunConfig& cfg, const std::string& executableDir, InitRecordFn
     std::unique_ptr<Engine> engine;
     try {
         if (!cfg.inputFile.empty())
-            script = parseInputScript(readFile(cfg.inputFile, "input script"), cfg.inputFile);
+            script = parseInputScript(
+                files::readRegular(cfg.inputFile, "input script", kInputScriptLimit),
+                cfg.inputFile);
         engine = std::make_unique<Engine>(opts);
         engine->load();
+    } catch (const OutputError& e) {
+        // A system without a display, not a bad command line or game data.
+        std::cerr << "game: " << e.what() << "\n";
+        if (!cfg.headless)
+            std::cerr << "game: to run without a window, use --headless (see README.md, "
+                         "\"Command line\")\n";
+        return 1;
     } catch (const LoadError& e) {
         std::cerr << "game: " << e.what() << "\n";
         return 2;
     }
     Engine& eng = *engine;
     eng.onTrace = [&](const std::string& kind, const std::string& text) {
-        if (trace) *trace << eng.frameNumber() << " " << kind << " " << text << "\n";
+        trace.write(std::to_string(eng.frameNumber()) + " " + kind + " " + text + "\n");
+    };
+    auto checkTrace = [&](long long frame) {
+        if (trace.failed())
+            throw OutputFailure{frame,
+                                trace.name() + ": cannot write the trace (" + trace.error() + ")"};
     };
     eng.onOpenUrl = [&](const std::string& url) {
         if (cfg.headless) return;  // headless runs never start a browser
@@ -310,8 +333,10 @@ int runGame(const RunConfig& cfg, const std::string& executableDir, InitRecordFn
 
     const double frameTime = 1.0 / eng.data().speed;
     int code = 0;
+    long long endFrame = -1;  // the last frame that ran, when an output failed
     try {
         bool started = eng.start();
+        checkTrace(0);
         auto last = std::chrono::steady_clock::now();
         for (long long f = 0; started && (cfg.frames < 0 || f < cfg.frames); ++f) {
             FrameInput in;
@@ -326,13 +351,18 @@ int runGame(const RunConfig& cfg, const std::string& executableDir, InitRecordFn
                 last = now;
             }
             bool alive = eng.frame(in, dt);
+            checkTrace(f);
             if (eng.drewLastFrame()) {
                 for (auto it = shots.begin(); it != shots.end();) {
                     if (it->first <= f) {
                         plat::Image img;
-                        std::string err;
-                        if (!eng.renderer().readPixels(img) || !plat::savePng(img, it->second, err))
-                            std::cerr << "game: screenshot " << it->second << ": " << err << "\n";
+                        std::vector<uint8_t> png;
+                        std::string err = "the output cannot be read";
+                        if (!eng.renderer().readPixels(img) || !plat::encodePng(img, png, err) ||
+                            !files::writeWhole(it->second, std::string(png.begin(), png.end()),
+                                               err))
+                            throw OutputFailure{
+                                f, it->second + ": cannot write the screenshot (" + err + ")"};
                         it = shots.erase(it);
                     } else {
                         ++it;
@@ -343,9 +373,9 @@ int runGame(const RunConfig& cfg, const std::string& executableDir, InitRecordFn
             if (auto d = dumps.find(f); d != dumps.end()) {
                 std::string json = dumpState(eng, f);
                 for (const std::string& file : d->second) {
-                    std::ofstream out(file);
-                    out << json;
-                    if (!out) std::cerr << "game: cannot write the dump " << file << "\n";
+                    std::string err;
+                    if (!files::writeWhole(file, json, err))
+                        throw OutputFailure{f, file + ": cannot write the dump (" + err + ")"};
                 }
             }
             plat::reapOpeners();
@@ -356,18 +386,22 @@ int runGame(const RunConfig& cfg, const std::string& executableDir, InitRecordFn
             }
         }
         eng.end();
+        checkTrace(eng.frameNumber());
     } catch (const FatalError& e) {
         std::string where = e.where;
         std::string msg = std::string(e.what()) + (where.empty() ? "" : " (in " + where + ")");
-        if (trace) *trace << eng.frameNumber() << " error " << msg << "\n";
+        trace.write(std::to_string(eng.frameNumber()) + " error " + msg + "\n");
         std::cerr << "game: fatal error: " << msg << "\n";
         if (!cfg.headless) plat::showErrorBox("The game has stopped", msg);
         code = 1;
+    } catch (const OutputFailure& e) {
+        endFrame = e.frame;
+        trace.write(std::to_string(e.frame) + " error " + e.message + "\n");
+        std::cerr << "game: " << e.message << "\n";
+        if (!cfg.headless) plat::showErrorBox("The game has stopped", e.message);
+        code = 1;
     }
-    if (trace) {
-        *trace << eng.frameNumber() << " end\n";
-        trace->flush();
-    }
+    trace.write(std::to_string(endFrame >= 0 ? endFrame : eng.frameNumber()) + " end\n");
     return code;
 }
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
@@ -391,8 +392,24 @@ std::unique_ptr<Renderer> Renderer::create(Mode mode, const std::string& title, 
     Impl& m = *impl;
     m.mode = mode;
     if (mode == Mode::Window) {
+        // Without a display SDL may fall back on a video driver that shows
+        // nothing (offscreen, dummy): a window there would run unseen.
+        const char* x11 = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        std::string unset = (!x11 || !*x11) && (!wayland || !*wayland)
+                                ? " (DISPLAY and WAYLAND_DISPLAY are not set)"
+                                : "";
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            err = std::string("renderer: SDL video does not start: ") + SDL_GetError();
+            err = "no display to open a window on" + unset + ": " + SDL_GetError();
+            return nullptr;
+        }
+        const char* driver = SDL_GetCurrentVideoDriver();
+        std::string name = driver ? driver : "";
+        if (name.empty() || name == "offscreen" || name == "dummy" || name == "evdev") {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            err = "no display to open a window on" + unset + ": SDL has only " +
+                  (name.empty() ? std::string("no video driver")
+                                : "its \"" + name + "\" video driver, which shows nothing");
             return nullptr;
         }
         m.ownVideo = true;

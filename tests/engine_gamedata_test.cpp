@@ -2,6 +2,8 @@
 // item and what is wrong.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/error.h"
 #include "engine/gamedata.h"
 #include "tests/support/engine_fixture.h"
@@ -202,10 +204,11 @@ TEST(EngineGameData, PicturesMustExistAndMatchTheirStrip) {
         const char* message;
     };
     for (auto [picture, message] :
-         {Case{"gone.png", " is missing"},
+         {Case{"gone.png", " is missing"}, Case{"folder.png", " is a directory"},
           Case{"small.png", " is 8 x 8, expected a strip of 2 frames of 8 x 8"}}) {
         fx::TestGame g;
         g.writePng("small.png", fx::strip(8, 8, {{255, 0, 0}}));
+        std::filesystem::create_directory(g.dir() + "/folder.png");
         g.sprite(std::string("s frames 2 size 8 8 picture \"") + picture + "\"");
         g.room("r1", "layer \"L\" depth 0");
         try {

@@ -1,7 +1,9 @@
 // Headless runs end to end: exit codes and what the trace says.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -141,6 +143,117 @@ TEST(EngineRunScreenshots, AFrameWhoseDrawAsksForAChangeIsNotShot) {
             EXPECT_FALSE(std::filesystem::exists(g.dir() + "/s2.png"));
         std::string trace = gt::readText(cfg.traceFile);
         EXPECT_EQ(trace, c.shotOfFrame2 ? "0 room r1\n2 room r2\n4 end\n" : "0 room r1\n2 end\n");
+    }
+}
+
+// --- outputs that fail while the game runs
+
+std::string g_scratch;  // a folder the game's Step takes away on frame 2
+std::string g_traceSeen;
+
+void outputsStep(Instance& self, Instance&) {
+    double n = self[fx::var("count")].num();
+    fx::call("url_open", {"https://documents.invalid/" + eng::toString(n) + ".pdf"});
+    if (n == 2 && !g_scratch.empty()) std::filesystem::remove_all(g_scratch);
+    if (n == 3) g_traceSeen = gt::readText(fx::game().dir() + "/trace.txt");
+    self[fx::var("count")] += 1;
+}
+
+struct Outputs {
+    TestGame game;
+    eng::RunConfig cfg;
+    Outputs() {
+        game.object("a", {{EventKind::Create,
+                           [](Instance& self, Instance&) { self[fx::var("count")] = 0; }},
+                          {EventKind::Step, outputsStep}});
+        game.room("r1", "layer \"L\" depth 0\ninstance 100001 a layer \"L\" at 0 0");
+        game.write(game.text());
+        cfg.gameFile = game.dataFile();
+        cfg.headless = true;
+        cfg.frames = 6;
+        g_scratch.clear();
+        g_traceSeen.clear();
+    }
+    int run(std::string& err) {
+        testing::internal::CaptureStderr();
+        int code = eng::runGame(cfg, game.dir(), TestGame::init());
+        err = testing::internal::GetCapturedStderr();
+        return code;
+    }
+};
+
+// Each trace line is handed to the system as it is written: a frame sees
+// every line of the frames before it in the file (a crash would keep them).
+TEST(EngineRunOutputs, TheTraceIsWrittenLineByLine) {
+    Outputs o;
+    o.cfg.traceFile = o.game.dir() + "/trace.txt";
+    std::string err;
+    EXPECT_EQ(o.run(err), 0) << err;
+    EXPECT_EQ(g_traceSeen,
+              "0 room r1\n0 url https://documents.invalid/0.pdf\n1 url "
+              "https://documents.invalid/1.pdf\n2 url https://documents.invalid/2.pdf\n3 url "
+              "https://documents.invalid/3.pdf\n");
+}
+
+// A dump or screenshot that cannot be written when its frame comes ends the
+// run with exit code 1 and a message naming the file; the trace says so and
+// ends with the last frame that ran.
+TEST(EngineRunOutputs, AnOutputThatCannotBeWrittenEndsTheRunWithOne) {
+    struct Case {
+        const char* what;
+        bool dump;
+    };
+    for (const Case c : {Case{"dump", true}, Case{"screenshot", false}}) {
+        SCOPED_TRACE(c.what);
+        Outputs o;
+        g_scratch = o.game.dir() + "/out";
+        std::filesystem::create_directory(g_scratch);
+        const std::string file = g_scratch + "/x" + (c.dump ? ".json" : ".png");
+        (c.dump ? o.cfg.dumps : o.cfg.screenshots).push_back({3, file});
+        o.cfg.traceFile = o.game.dir() + "/trace.txt";
+        std::string err;
+        EXPECT_EQ(o.run(err), 1);
+        const std::string says =
+            file + ": cannot write the " + c.what + " (No such file or directory)";
+        EXPECT_NE(err.find("game: " + says), std::string::npos) << err;
+        gt::Lines trace = gt::linesOf(gt::readText(o.cfg.traceFile));
+        ASSERT_GE(trace.size(), 2u);
+        EXPECT_EQ(trace[trace.size() - 2], "3 error " + says);
+        EXPECT_EQ(trace.back(), "3 end");
+    }
+}
+
+// A trace that stops taking lines (a full device, a pipe nobody reads any
+// more) ends the run with exit code 1 and says which trace.
+TEST(EngineRunOutputs, ATraceThatCannotBeWrittenEndsTheRunWithOne) {
+    {
+        Outputs o;
+        o.cfg.traceFile = "/dev/full";
+        std::string err;
+        EXPECT_EQ(o.run(err), 1);
+        EXPECT_NE(err.find("game: /dev/full: cannot write the trace (No space left on device)"),
+                  std::string::npos)
+            << err;
+    }
+    {
+        // Standard output as a pipe whose reader has gone.
+        Outputs o;
+        o.cfg.traceFile = "-";
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        ::close(fds[0]);
+        fflush(stdout);
+        int saved = dup(1);
+        dup2(fds[1], 1);
+        ::close(fds[1]);
+        std::string err;
+        int code = o.run(err);
+        dup2(saved, 1);
+        ::close(saved);
+        EXPECT_EQ(code, 1);
+        EXPECT_NE(err.find("game: standard output: cannot write the trace (Broken pipe)"),
+                  std::string::npos)
+            << err;
     }
 }
 

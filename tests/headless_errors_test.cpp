@@ -2,7 +2,10 @@
 // input script or game data file ends it with 2 before it starts, a fatal
 // run-time error with 1; each with a message that says what and where.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -50,6 +53,16 @@ TEST(HeadlessErrors, ABadInputScriptNamesItsLine) {
         {"1 click 10\n", ":1: click takes 2 arguments"},
         {"1 key_down enter\n", ":1: unknown key \"enter\""},
         {"1 move 10 ten\n", ":1: bad coordinate \"ten\""},
+        // Numbers are plain decimal digits.
+        {"1 move 0x10 5\n", ":1: bad coordinate \"0x10\""},
+        {"1 move -5 5\n", ":1: bad coordinate \"-5\""},
+        {"1 move +5 5\n", ":1: bad coordinate \"+5\""},
+        {"1 click 5.5 5\n", ":1: bad coordinate \"5.5\""},
+        {"1 move 1e3 5\n", ":1: bad coordinate \"1e3\""},
+        {"1 move 5 2000000\n", ":1: coordinate 2000000 is out of range 0..1000000"},
+        {"0x1 press\n", ":1: expected a frame number first, got \"0x1\""},
+        {"+1 press\n", ":1: expected a frame number first, got \"+1\""},
+        {"1 key 0x20\n", ":1: unknown key \"0x20\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -94,6 +107,111 @@ TEST(HeadlessErrors, ABrokenGameDataFileNamesTheFileAndTheLine) {
     expectNoCrash(e);
     EXPECT_EQ(e.code, 2);
     EXPECT_NE(e.err.find("/nonexistent/game.ios"), std::string::npos) << e.err;
+}
+
+// The game data, the input script and every output are checked before the
+// game starts: each refusal names the path and says what it really is.
+TEST(HeadlessErrors, PathsThatCannotServeEndWithTwoBeforeTheStart) {
+    DataFolder folder;
+    folder.put("input.txt", "1 move 10 10\n");
+    folder.put("empty.txt", "");
+    const std::string dir = folder.file("adir");
+    const std::string fifo = folder.file("fifo");
+    std::filesystem::create_directory(dir);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink(folder.file("gone"), folder.file("dangling"));
+    const std::string missing = folder.file("no/such/folder/x");
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"-game", dir}, dir + ": the game data file is a directory"},
+        {{"-game", "/dev/zero"},
+         "/dev/zero: the game data file is a character device, not a "
+         "regular file"},
+        {{"-game", "/dev/urandom"}, "/dev/urandom: the game data file is a character device"},
+        {{"-game", fifo}, fifo + ": the game data file is a FIFO, not a regular file"},
+        {{"-game", folder.file("dangling")},
+         folder.file("dangling") + ": the game data file is a symbolic link to nothing"},
+        {{"-game", folder.file("gone.ios")},
+         folder.file("gone.ios") + ": the game data file is "
+                                   "missing"},
+        {{"--input", dir}, dir + ": the input script is a directory"},
+        {{"--input", "/dev/zero"}, "/dev/zero: the input script is a character device"},
+        {{"--input", fifo}, fifo + ": the input script is a FIFO, not a regular file"},
+        {{"--input", missing}, missing + ": the input script is missing"},
+        {{"--trace", dir}, dir + ": the trace is a directory"},
+        {{"--trace", missing},
+         missing + ": the trace cannot be made: its folder " + folder.file("no/such/folder") +
+             " does not exist"},
+        {{"--trace", fifo}, fifo + ": the trace is a FIFO that nothing reads"},
+        {{"--dump", "3:" + dir}, dir + ": the dump is a directory"},
+        {{"--dump", "3:/dev/full"},
+         "/dev/full: the dump is a character device, not a regular "
+         "file"},
+        {{"--dump", "3:" + missing}, missing + ": the dump cannot be made: its folder"},
+        {{"--screenshot", "3:" + fifo}, fifo + ": the screenshot is a FIFO, not a regular file"},
+        {{"--screenshot", "3:" + missing}, missing + ": the screenshot cannot be made"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        std::vector<std::string> args = {"--headless", "--frames", "5"};
+        if (c.args[0] != "-game") args.insert(args.end(), {"-game", folder.gameFile()});
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Exec e = gt::runGame(args);
+        expectNoCrash(e);
+        EXPECT_EQ(e.code, 2);
+        EXPECT_NE(e.err.find("game: " + c.says), std::string::npos) << e.err;
+        EXPECT_FALSE(std::filesystem::exists(folder.file("no"))) << "a folder was made";
+    }
+    // An empty input script is a script without commands.
+    Exec e = gt::runGame({"--headless", "--frames", "2", "-game", folder.gameFile(), "--input",
+                          folder.file("empty.txt")});
+    EXPECT_EQ(e.code, 0) << e.err;
+}
+
+// A file the user cannot read is called unreadable, not missing (root reads
+// every file, so there is nothing to see when the tests run as root).
+TEST(HeadlessErrors, AnUnreadableFileIsCalledUnreadable) {
+    if (geteuid() == 0) GTEST_SKIP() << "running as root: every file is readable";
+    DataFolder folder;
+    folder.put("input.txt", "1 move 10 10\n");
+    folder.put("locked.ios", gt::readText(folder.gameFile()));
+    std::filesystem::permissions(folder.file("input.txt"), std::filesystem::perms::none);
+    std::filesystem::permissions(folder.file("locked.ios"), std::filesystem::perms::none);
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"-game", folder.file("locked.ios")},
+         folder.file("locked.ios") + ": the game data file cannot be read (permission denied)"},
+        {{"-game", folder.gameFile(), "--input", folder.file("input.txt")},
+         folder.file("input.txt") + ": the input script cannot be read (permission denied)"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--headless", "--frames", "5"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Exec e = gt::runGame(args);
+        EXPECT_EQ(e.code, 2);
+        EXPECT_NE(e.err.find(c.says), std::string::npos) << e.err;
+    }
+}
+
+// Without a display the window build stops at once, says why and points to
+// --headless, with exit code 1; nothing runs unseen.
+TEST(HeadlessErrors, NoDisplayEndsWithOneAndSuggestsHeadless) {
+    DataFolder folder;
+    Exec e = gt::runGame(
+        {"-game", folder.gameFile(), "--frames", "600", "--trace", folder.file("trace.txt")},
+        {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    expectNoCrash(e);
+    EXPECT_EQ(e.code, 1);
+    EXPECT_NE(e.err.find("no display to open a window on"), std::string::npos) << e.err;
+    EXPECT_NE(e.err.find("DISPLAY and WAYLAND_DISPLAY are not set"), std::string::npos) << e.err;
+    EXPECT_NE(e.err.find("--headless"), std::string::npos) << e.err;
+    EXPECT_EQ(gt::readText(folder.file("trace.txt")), "") << "a frame ran";
 }
 
 // A main menu without the speech bubble: on the second entry the figure's

@@ -13,6 +13,7 @@
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_map>
 
 #include "Game/binding/registry.h"
@@ -381,7 +382,7 @@ bool reddish(const Rgb& c) { return c.r > 200 && c.g < 70 && c.b < 70; }
 
 // ------------------------------------------------------------ executable
 
-Exec runGame(const std::vector<std::string>& args) {
+Exec runGame(const std::vector<std::string>& args, const std::vector<std::string>& unsetEnv) {
     const std::string dir = makeScratchDir("game_exec");
     const std::string out = dir + "/out", err = dir + "/err";
     posix_spawn_file_actions_t actions;
@@ -393,8 +394,18 @@ Exec runGame(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<char*> env;
+    for (char** v = environ; *v; ++v) {
+        std::string_view entry(*v);
+        bool drop = false;
+        for (const std::string& name : unsetEnv)
+            drop = drop || (entry.starts_with(name) && entry.size() > name.size() &&
+                            entry[name.size()] == '=');
+        if (!drop) env.push_back(*v);
+    }
+    env.push_back(nullptr);
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, kGameExecutable.c_str(), &actions, nullptr, argv.data(), environ);
+    int rc = posix_spawn(&pid, kGameExecutable.c_str(), &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     Exec e;
     if (rc != 0) {

@@ -180,8 +180,9 @@ struct Exec {
     int signal = 0;  // the signal that ended it, 0 if none
     std::string out, err;
 };
-// Runs the game with these arguments and waits for it.
-Exec runGame(const std::vector<std::string>& args);
+// Runs the game with these arguments and waits for it, with the given
+// environment variables removed.
+Exec runGame(const std::vector<std::string>& args, const std::vector<std::string>& unsetEnv = {});
 
 // Runs the game headless over the folder's data with the input script,
 // writing trace.txt, dFRAME.json for each dump and sFRAME.png for each

@@ -1,0 +1,213 @@
+#include "engine/files.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/select.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "engine/error.h"
+
+namespace eng::files {
+
+namespace {
+
+// What a path that is no regular file is.
+std::string kindOf(mode_t m) {
+    if (S_ISDIR(m)) return "is a directory";
+    if (S_ISFIFO(m)) return "is a FIFO, not a regular file";
+    if (S_ISCHR(m)) return "is a character device, not a regular file";
+    if (S_ISBLK(m)) return "is a block device, not a regular file";
+    if (S_ISSOCK(m)) return "is a socket, not a regular file";
+    return "is not a regular file";
+}
+
+// Why opening or examining the path failed.
+std::string openProblem(const std::string& path, int err) {
+    struct stat ls {};
+    switch (err) {
+        case ENOENT:
+            if (::lstat(path.c_str(), &ls) == 0 && S_ISLNK(ls.st_mode))
+                return "is a symbolic link to nothing";
+            return "is missing";
+        case ENOTDIR: return "is missing (a part of its path is not a directory)";
+        case ELOOP: return "is a loop of symbolic links";
+        case EACCES:
+        case EPERM: return "cannot be read (permission denied)";
+        default: return "cannot be read (" + std::string(std::strerror(err)) + ")";
+    }
+}
+
+std::string tooLarge(unsigned long long size, size_t limit) {
+    return "is too large (" + std::to_string(size) + " bytes; at most " + std::to_string(limit) +
+           ")";
+}
+
+// Writes everything, with SIGPIPE held back so a closed pipe is an error
+// (EPIPE) rather than the end of the program.
+bool writeAll(int fd, const char* p, size_t n, std::string& err) {
+    sigset_t pipe, old;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, &old);
+    bool ok = true;
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0 && errno == EAGAIN) {
+            // A pipe whose reader is slow: wait until it takes more.
+            fd_set set;
+            FD_ZERO(&set);
+            FD_SET(fd, &set);
+            ::select(fd + 1, nullptr, &set, nullptr, nullptr);
+            continue;
+        }
+        if (w <= 0) {
+            int e = w < 0 ? errno : EIO;
+            err = std::strerror(e);
+            if (e == EPIPE) {
+                // The signal the write raised goes with the error.
+                timespec zero{0, 0};
+                while (sigtimedwait(&pipe, nullptr, &zero) == SIGPIPE) {}
+            }
+            ok = false;
+            break;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return ok;
+}
+
+}  // namespace
+
+std::string readProblem(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return openProblem(path, errno);
+    if (!S_ISREG(st.st_mode)) return kindOf(st.st_mode);
+    if (::access(path.c_str(), R_OK) != 0) return openProblem(path, errno);
+    return {};
+}
+
+std::string readRegular(const std::string& path, const std::string& what, size_t limit) {
+    auto fail = [&](const std::string& problem) -> LoadError {
+        return LoadError(path + ": the " + what + " " + problem);
+    };
+    // Non-blocking, so that a FIFO does not wait here for a writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) throw fail(openProblem(path, errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw fail(openProblem(path, errno));
+    if (!S_ISREG(st.st_mode)) throw fail(kindOf(st.st_mode));
+    if (static_cast<unsigned long long>(st.st_size) > limit)
+        throw fail(tooLarge(static_cast<unsigned long long>(st.st_size), limit));
+    std::string out;
+    out.resize(static_cast<size_t>(st.st_size));
+    size_t have = 0;
+    for (;;) {
+        if (have == out.size()) {
+            // The file may have grown since: read on, up to the limit.
+            if (out.size() > limit) throw fail(tooLarge(out.size(), limit));
+            out.resize(out.size() + 65536);
+        }
+        ssize_t r = ::read(fd, out.data() + have, out.size() - have);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) throw fail("cannot be read (" + std::string(std::strerror(errno)) + ")");
+        if (r == 0) break;
+        have += static_cast<size_t>(r);
+    }
+    if (have > limit) throw fail(tooLarge(have, limit));
+    out.resize(have);
+    return out;
+}
+
+std::string writeProblem(const std::string& path) {
+    namespace fs = std::filesystem;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return kindOf(st.st_mode);
+        if (::access(path.c_str(), W_OK) != 0) return "cannot be written (permission denied)";
+        return {};
+    }
+    if (errno != ENOENT) return openProblem(path, errno);
+    struct stat ls {};
+    if (::lstat(path.c_str(), &ls) == 0) return "is a symbolic link to nothing";
+    fs::path parent = fs::path(path).parent_path();
+    std::string dir = parent.empty() ? "." : parent.string();
+    if (::stat(dir.c_str(), &st) != 0)
+        return "cannot be made: its folder " + dir + " does not exist";
+    if (!S_ISDIR(st.st_mode)) return "cannot be made: " + dir + " is not a directory";
+    if (::access(dir.c_str(), W_OK | X_OK) != 0)
+        return "cannot be made: its folder " + dir + " cannot be written (permission denied)";
+    return {};
+}
+
+bool writeWhole(const std::string& path, const std::string& bytes, std::string& err) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                    0666);
+    if (fd < 0) {
+        err = std::strerror(errno);
+        return false;
+    }
+    bool ok = writeAll(fd, bytes.data(), bytes.size(), err);
+    if (::close(fd) != 0 && ok) {
+        err = std::strerror(errno);
+        ok = false;
+    }
+    return ok;
+}
+
+LineOutput::~LineOutput() {
+    if (own_ && fd_ >= 0) ::close(fd_);
+}
+
+bool LineOutput::open(const std::string& path, std::string& err) {
+    if (path == "-") {
+        fd_ = STDOUT_FILENO;
+        own_ = false;
+        name_ = "standard output";
+        return true;
+    }
+    name_ = path;
+    // Non-blocking: a FIFO without a reader is refused at once (ENXIO)
+    // instead of waiting for one.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                    0666);
+    if (fd < 0) {
+        int e = errno;
+        struct stat st {};
+        if (e == ENXIO)
+            err = "is a FIFO that nothing reads";
+        else if (e == EISDIR || (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
+            err = "is a directory";
+        else if (std::string problem = writeProblem(path); !problem.empty())
+            err = problem;
+        else
+            err = "cannot be written (" + std::string(std::strerror(e)) + ")";
+        return false;
+    }
+    // Once open, writes wait for a slow reader as usual.
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    fd_ = fd;
+    own_ = true;
+    return true;
+}
+
+void LineOutput::write(const std::string& line) {
+    if (fd_ < 0 || failed()) return;
+    std::string err;
+    if (!writeAll(fd_, line.data(), line.size(), err)) error_ = err.empty() ? "write failed" : err;
+}
+
+}  // namespace eng::files
