@@ -79,6 +79,11 @@ public:
     // (0: the renderer's own limit), as on a renderer with that limit.
     void limitTextureSize(int maxW, int maxH);
     int textureParts(TextureId t) const;  // the backend textures behind t (0: none)
+    // Scaled pictures through copies scaled once and blended 1:1 (on by
+    // default on the software renderer, where scaling while blending is
+    // slow); off: the backend's own scaling every time. The same picture.
+    void setFastScaling(bool on);
+    bool fastScaling() const;
     // Replaces the texture's pixels with w*h RGBA pixels read from data.
     bool updateTexture(TextureId t, const void* rgba, int pitch);
     // Simulates the graphics system dropping every render target (debug/test hook).

@@ -25,6 +25,10 @@ namespace {
 
 constexpr const char* kDefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr size_t kTextCacheLimit = 512;
+// Pre-scaled copies of pictures for the software renderer: at most this many
+// pixels in all, and none larger than a quarter of that.
+constexpr size_t kScaledPixelBudget = size_t(8) << 20;
+constexpr size_t kScaledPixelsMax = kScaledPixelBudget / 4;
 
 // SDL2_image's init is not reference counted: the first renderer that finds
 // PNG support uninitialised initialises it, and the last one out shuts it down.
@@ -180,10 +184,29 @@ struct Renderer::Impl {
         std::vector<Part> parts;
         int w = 0, h = 0;
         bool target = false;
+        bool still = true;  // never written since it was made: pre-scaled copies stay right
         void destroy() {
             for (Part& p : parts) SDL_DestroyTexture(p.tex);
             parts.clear();
         }
+    };
+    // A piece of a picture scaled to a size, drawn 1:1 in its place: the
+    // software renderer blends at 1:1 many times faster than it scales.
+    struct ScaledKey {
+        TextureId id;
+        int part, sx, sy, sw, sh, dw, dh;
+        bool operator==(const ScaledKey&) const = default;
+    };
+    struct ScaledHash {
+        size_t operator()(const ScaledKey& k) const {
+            size_t h = size_t(k.id);
+            for (int v : {k.part, k.sx, k.sy, k.sw, k.sh, k.dw, k.dh}) h = h * 1000003u ^ size_t(v);
+            return h;
+        }
+    };
+    struct Scaled {
+        SDL_Texture* tex = nullptr;
+        uint64_t lastUse = 0;
     };
     struct CachedText {
         SDL_Texture* tex = nullptr;
@@ -204,6 +227,11 @@ struct Renderer::Impl {
     bool targetsLostPending = false;
     int maxTextureW = 0, maxTextureH = 0;  // the renderer's largest texture
 
+    bool fastScaling = false;  // scaled pictures through pre-scaled copies
+    std::unordered_map<ScaledKey, Scaled, ScaledHash> scaled;
+    size_t scaledPixels = 0;
+    uint64_t scaledUses = 0;
+
     std::unordered_map<FontId, TTF_Font*> fonts;
     std::unordered_map<int, FontId> defaultFonts;  // size -> font (-1: failed)
     FontId nextFont = 1;
@@ -217,6 +245,7 @@ struct Renderer::Impl {
 
     ~Impl() {
         clearTextCache();
+        dropScaled(-1);
         for (auto& [id, t] : textures) t.destroy();
         textures.clear();
         if (output) SDL_DestroyTexture(output);
@@ -236,6 +265,84 @@ struct Renderer::Impl {
     void clearTextCache() {
         for (auto& [k, c] : textCache) SDL_DestroyTexture(c.tex);
         textCache.clear();
+    }
+
+    // Forgets the pre-scaled copies of texture id (-1: of every texture).
+    void dropScaled(TextureId id) {
+        for (auto it = scaled.begin(); it != scaled.end();) {
+            if (id == -1 || it->first.id == id) {
+                scaledPixels -= size_t(it->first.dw) * size_t(it->first.dh);
+                SDL_DestroyTexture(it->second.tex);
+                it = scaled.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    // The piece s of part `part` of picture id scaled to dw x dh, made on
+    // first use; the least recently drawn copies go beyond the budget.
+    SDL_Texture* scaledCopy(TextureId id, int part, SDL_Texture* tex, const SDL_Rect& s, int dw,
+                            int dh) {
+        ScaledKey key{id, part, s.x, s.y, s.w, s.h, dw, dh};
+        ++scaledUses;
+        auto it = scaled.find(key);
+        if (it != scaled.end()) {
+            it->second.lastUse = scaledUses;
+            return it->second.tex;
+        }
+        size_t px = size_t(dw) * size_t(dh);
+        while (!scaled.empty() && scaledPixels + px > kScaledPixelBudget) {
+            auto oldest = scaled.begin();
+            for (auto j = scaled.begin(); j != scaled.end(); ++j)
+                if (j->second.lastUse < oldest->second.lastUse) oldest = j;
+            scaledPixels -= size_t(oldest->first.dw) * size_t(oldest->first.dh);
+            SDL_DestroyTexture(oldest->second.tex);
+            scaled.erase(oldest);
+        }
+        SDL_Texture* copy =
+            SDL_CreateTexture(ren, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, dw, dh);
+        if (!copy) return nullptr;
+        // The renderer's own scaling, unblended and unmodulated, once.
+        SDL_Texture* was = SDL_GetRenderTarget(ren);
+        Uint8 r, g, b, a;
+        SDL_GetTextureColorMod(tex, &r, &g, &b);
+        SDL_GetTextureAlphaMod(tex, &a);
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+        bool ok = SDL_SetRenderTarget(ren, copy) == 0 && SDL_RenderCopy(ren, tex, &s, nullptr) == 0;
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(tex, r, g, b);
+        SDL_SetTextureAlphaMod(tex, a);
+        SDL_SetRenderTarget(ren, was);
+        if (!ok) {
+            SDL_DestroyTexture(copy);
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+        scaled[key] = Scaled{copy, scaledUses};
+        scaledPixels += px;
+        return copy;
+    }
+
+    // One piece of a picture into whole pixels d, scaled when sizes differ.
+    void blit(TextureId id, const Tex& tx, int part, const SDL_Rect& s, const SDL_FRect& d) {
+        SDL_Texture* tex = tx.parts[size_t(part)].tex;
+        int dw = int(d.w), dh = int(d.h);
+        if (fastScaling && tx.still && (dw != s.w || dh != s.h) &&
+            size_t(dw) * size_t(dh) <= kScaledPixelsMax) {
+            if (SDL_Texture* copy = scaledCopy(id, part, tex, s, dw, dh)) {
+                Uint8 r, g, b, a;
+                SDL_GetTextureColorMod(tex, &r, &g, &b);
+                SDL_GetTextureAlphaMod(tex, &a);
+                SDL_SetTextureColorMod(copy, r, g, b);
+                SDL_SetTextureAlphaMod(copy, a);
+                SDL_RenderCopyF(ren, copy, nullptr, &d);
+                return;
+            }
+        }
+        SDL_RenderCopyF(ren, tex, &s, &d);
     }
 
     // Makes the current draw target SDL's render target.
@@ -314,26 +421,27 @@ struct Renderer::Impl {
     // Draws the rectangle src of a picture into dst (whole pixels), taking
     // each piece from the part that holds it; pieces of dst meet at the same
     // rounded edge, so a rectangle across parts covers dst exactly once.
-    void copy(const Tex& tx, SDL_Rect src, const SDL_FRect& d) {
+    void copy(TextureId id, const Tex& tx, SDL_Rect src, const SDL_FRect& d) {
         SDL_Rect whole{0, 0, tx.w, tx.h}, clipped;
         if (!SDL_IntersectRect(&src, &whole, &clipped)) return;
         src = clipped;
         auto edge = [](float from, float len, int off, int span) {
             return std::floor(from + len * float(off) / float(span) + 0.5f);
         };
-        for (const Part& p : tx.parts) {
+        for (size_t i = 0; i < tx.parts.size(); ++i) {
+            const Part& p = tx.parts[i];
             int x0 = std::max(src.x, p.x), x1 = std::min(src.x + src.w, p.x + p.w);
             int y0 = std::max(src.y, p.y), y1 = std::min(src.y + src.h, p.y + p.h);
             if (x0 >= x1 || y0 >= y1) continue;
             SDL_Rect s{x0 - p.x, y0 - p.y, x1 - x0, y1 - y0};
             if (x1 - x0 == src.w && y1 - y0 == src.h) {  // the whole rectangle is in this part
-                SDL_RenderCopyF(ren, p.tex, &s, &d);
+                blit(id, tx, int(i), s, d);
                 continue;
             }
             float dx0 = edge(d.x, d.w, x0 - src.x, src.w), dx1 = edge(d.x, d.w, x1 - src.x, src.w);
             float dy0 = edge(d.y, d.h, y0 - src.y, src.h), dy1 = edge(d.y, d.h, y1 - src.y, src.h);
             SDL_FRect pd{dx0, dy0, dx1 - dx0, dy1 - dy0};
-            if (pd.w > 0 && pd.h > 0) SDL_RenderCopyF(ren, p.tex, &s, &pd);
+            if (pd.w > 0 && pd.h > 0) blit(id, tx, int(i), s, pd);
         }
     }
 
@@ -456,6 +564,7 @@ std::unique_ptr<Renderer> Renderer::create(Mode mode, const std::string& title, 
     if (SDL_GetRendererInfo(m.ren, &info) == 0) {
         m.maxTextureW = info.max_texture_width;
         m.maxTextureH = info.max_texture_height;
+        m.fastScaling = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
     auto r = std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
     r->clear(Color{0, 0, 0, 255});
@@ -542,6 +651,7 @@ TextureId Renderer::createTarget(int w, int h) {
     t.w = w;
     t.h = h;
     t.target = true;
+    t.still = false;
     return impl_->add(std::move(t));
 }
 
@@ -553,6 +663,7 @@ void Renderer::destroyTexture(TextureId t) {
         m.current = -1;
         m.bindCurrent();
     }
+    m.dropScaled(t);
     it->second.destroy();
     m.textures.erase(it);
 }
@@ -567,6 +678,13 @@ void Renderer::limitTextureSize(int maxW, int maxH) {
     m.maxTextureW = cap(m.maxTextureW, maxW);
     m.maxTextureH = cap(m.maxTextureH, maxH);
 }
+
+void Renderer::setFastScaling(bool on) {
+    impl_->fastScaling = on;
+    if (!on) impl_->dropScaled(-1);
+}
+
+bool Renderer::fastScaling() const { return impl_->fastScaling; }
 
 int Renderer::textureParts(TextureId t) const {
     auto it = impl_->textures.find(t);
@@ -588,6 +706,8 @@ bool Renderer::updateTexture(TextureId t, const void* rgba, int pitch) {
     const Impl::Tex& tx = it->second;
     if (pitch <= 0) pitch = tx.w * 4;
     if (!tx.target) {
+        m.dropScaled(t);
+        it->second.still = false;
         for (const Impl::Part& p : tx.parts)
             if (SDL_UpdateTexture(p.tex, nullptr,
                                   static_cast<const uint8_t*>(rgba) + size_t(p.y) * size_t(pitch) +
@@ -656,7 +776,7 @@ void Renderer::drawTexture(TextureId t, const RectI& src, const RectF& dst, floa
     }
     SDL_Rect s = (src.w > 0 && src.h > 0) ? SDL_Rect{src.x, src.y, src.w, src.h}
                                           : SDL_Rect{0, 0, tx.w, tx.h};
-    m.copy(tx, s, d);
+    m.copy(t, tx, s, d);
 }
 
 FontId Renderer::loadFont(const std::string& path, int size, std::string& err) {
