@@ -686,6 +686,7 @@ void Engine::applyInput(const FrameInput& in) {
         if (!up || heldBefore.count(k)) keysHeld_.insert(k);
     }
     if (in.loseSurfaces) renderer_->loseTargets();
+    if (in.exposed) renderer_->exposeOutput();
 }
 
 bool Engine::contains(const Instance& inst, double px, double py) const {

@@ -108,7 +108,20 @@ public:
     void drawText(FontId f, const std::string& utf8, float x, float y, HAlign ha, VAlign va,
                   Color c);
 
-    void present();  // shows the frame (window); no-op offscreen
+    // A frame on the output runs from one clear of the output to the next.
+    // A frame whose drawing is the same as the one before (same commands,
+    // no texture written in between that it draws, no exposure, resize or
+    // lost target) is neither drawn again nor presented.
+    void present();  // shows the frame (window); offscreen it only ends it
+
+    // Frames drawn into the output, and presented to the window, so far.
+    struct DrawCounts {
+        uint64_t drawn = 0, presented = 0;
+    };
+    DrawCounts drawCounts() const;
+    // The output's picture was lost (the window uncovered or resized): the
+    // next frame is drawn and presented in full. Window events do this too.
+    void exposeOutput();
 
     // Reads back the whole current output as RGBA, whatever the current target
     // (window mode: read before present()).

@@ -29,6 +29,8 @@ constexpr size_t kTextCacheLimit = 512;
 // pixels in all, and none larger than a quarter of that.
 constexpr size_t kScaledPixelBudget = size_t(8) << 20;
 constexpr size_t kScaledPixelsMax = kScaledPixelBudget / 4;
+// A frame's list of drawing commands is kept for comparison up to this length.
+constexpr size_t kFrameCommandsMax = 20000;
 
 // SDL2_image's init is not reference counted: the first renderer that finds
 // PNG support uninitialised initialises it, and the last one out shuts it down.
@@ -184,7 +186,8 @@ struct Renderer::Impl {
         std::vector<Part> parts;
         int w = 0, h = 0;
         bool target = false;
-        bool still = true;  // never written since it was made: pre-scaled copies stay right
+        bool still = true;     // never written since it was made: pre-scaled copies stay right
+        uint64_t version = 0;  // counts the writes into it
         void destroy() {
             for (Part& p : parts) SDL_DestroyTexture(p.tex);
             parts.clear();
@@ -207,6 +210,23 @@ struct Renderer::Impl {
     struct Scaled {
         SDL_Texture* tex = nullptr;
         uint64_t lastUse = 0;
+    };
+    // One drawing command to the output, with what decides its pixels.
+    struct Cmd {
+        enum Kind : uint8_t { Clear, Fill, Copy, Text } kind = Clear;
+        TextureId id = -1;  // Copy: the picture; Text: the font
+        uint64_t version = 0;
+        SDL_Rect src{};
+        SDL_FRect dst{};
+        Color color{};  // Clear, Fill: the colour; Copy, Text: the tint and opacity
+        std::string text;
+        bool operator==(const Cmd& o) const {
+            return kind == o.kind && id == o.id && version == o.version && src.x == o.src.x &&
+                   src.y == o.src.y && src.w == o.src.w && src.h == o.src.h && dst.x == o.dst.x &&
+                   dst.y == o.dst.y && dst.w == o.dst.w && dst.h == o.dst.h &&
+                   color.r == o.color.r && color.g == o.color.g && color.b == o.color.b &&
+                   color.a == o.color.a && text == o.text;
+        }
     };
     struct CachedText {
         SDL_Texture* tex = nullptr;
@@ -231,6 +251,22 @@ struct Renderer::Impl {
     std::unordered_map<ScaledKey, Scaled, ScaledHash> scaled;
     size_t scaledPixels = 0;
     uint64_t scaledUses = 0;
+
+    // A frame on the output is the list of commands since the output was
+    // last cleared. It is kept, not drawn, until it is needed (read back,
+    // presented, the next frame begins or a texture is about to change):
+    // then it is drawn only if it differs from the list whose picture the
+    // output holds, or the output was exposed, resized or lost.
+    std::vector<Cmd> frameCmds;  // the frame being built
+    std::vector<Cmd> shownCmds;  // what the output's picture was drawn from
+    bool frameOpen = false;      // frameCmds not yet settled
+    bool frameDeferred = false;  // frameCmds not yet drawn
+    bool frameComplete = true;   // frameCmds holds every command since the clear
+    bool shownComplete = false;
+    bool outputStale = true;      // redraw whatever the list
+    bool backbufferHolds = true;  // window: the back buffer holds shownCmds' picture
+    bool unpresented = false;     // window: drawn since the last present
+    uint64_t framesDrawn = 0, framesPresented = 0;
 
     std::unordered_map<FontId, TTF_Font*> fonts;
     std::unordered_map<int, FontId> defaultFonts;  // size -> font (-1: failed)
@@ -343,6 +379,117 @@ struct Renderer::Impl {
             }
         }
         SDL_RenderCopyF(ren, tex, &s, &d);
+    }
+
+    // Draws one command to the current SDL target.
+    void execute(const Cmd& c) {
+        switch (c.kind) {
+            case Cmd::Clear:
+                SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(ren, c.color.r, c.color.g, c.color.b, c.color.a);
+                SDL_RenderClear(ren);
+                SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_BLEND);
+                break;
+            case Cmd::Fill:
+                SDL_SetRenderDrawColor(ren, c.color.r, c.color.g, c.color.b, c.color.a);
+                SDL_RenderFillRectF(ren, &c.dst);
+                break;
+            case Cmd::Copy: {
+                auto it = textures.find(c.id);
+                if (it == textures.end()) break;
+                for (const Part& p : it->second.parts) {
+                    SDL_SetTextureColorMod(p.tex, c.color.r, c.color.g, c.color.b);
+                    SDL_SetTextureAlphaMod(p.tex, c.color.a);
+                }
+                copy(c.id, it->second, c.src, c.dst);
+                break;
+            }
+            case Cmd::Text: {
+                TTF_Font* f = font(c.id);
+                const CachedText* t = f ? textLine(c.id, f, c.text) : nullptr;
+                if (!t) break;
+                SDL_SetTextureColorMod(t->tex, c.color.r, c.color.g, c.color.b);
+                SDL_SetTextureAlphaMod(t->tex, c.color.a);
+                SDL_RenderCopyF(ren, t->tex, nullptr, &c.dst);
+                break;
+            }
+        }
+    }
+
+    // Draws a list into the output.
+    void executeOnOutput(const std::vector<Cmd>& cmds) {
+        SDL_SetRenderTarget(ren, output);
+        for (const Cmd& c : cmds) execute(c);
+        bindCurrent();
+        ++framesDrawn;
+        backbufferHolds = true;
+        unpresented = true;
+    }
+
+    // Draws the open frame now if it is still only recorded and differs
+    // from what the output shows; the rest of the frame draws at once.
+    // At the frame's end an unchanged frame is not drawn at all (a window
+    // keeps what it presented); within the frame, drawing goes on over it.
+    void drawDeferred(bool frameEnds = false) {
+        if (!frameDeferred) return;
+        frameDeferred = false;
+        bool same = !outputStale && frameComplete && shownComplete && frameCmds == shownCmds;
+        if (same && (frameEnds || backbufferHolds)) return;
+        executeOnOutput(frameCmds);
+        outputStale = false;
+    }
+
+    // Settles the open frame: drawn if it must be, and remembered as what
+    // the output shows.
+    void settle() {
+        drawDeferred(true);
+        if (!frameOpen) return;
+        frameOpen = false;
+        std::swap(shownCmds, frameCmds);
+        shownComplete = frameComplete;
+        frameCmds.clear();
+    }
+
+    // A command for the current target: to the output it joins the frame
+    // (drawn at once unless the frame is still being recorded); into a
+    // texture it is drawn now, after the recorded frame that may show the
+    // texture as it was.
+    void submit(Cmd c) {
+        if (current != -1) {
+            drawDeferred();
+            auto it = textures.find(current);
+            if (it != textures.end()) ++it->second.version;
+            execute(c);
+            return;
+        }
+        if (c.kind == Cmd::Clear) {  // a new frame
+            settle();
+            frameOpen = frameDeferred = frameComplete = true;
+            frameCmds.push_back(std::move(c));
+            return;
+        }
+        if (!frameOpen) {  // drawing on a settled picture: it joins that list
+            frameOpen = true;
+            std::swap(frameCmds, shownCmds);
+            frameComplete = shownComplete;
+            shownCmds.clear();
+            shownComplete = false;
+        }
+        if (!frameDeferred) execute(c);
+        if (frameCmds.size() >= kFrameCommandsMax) {
+            drawDeferred();
+            frameComplete = false;
+        }
+        if (frameComplete) frameCmds.push_back(std::move(c));
+        if (!frameDeferred) unpresented = true;
+    }
+
+    // A texture is about to change: a recorded frame that may show it is
+    // drawn first.
+    void beforeTextureWrite(TextureId t) {
+        drawDeferred();
+        auto it = textures.find(t);
+        if (it != textures.end()) ++it->second.version;
     }
 
     // Makes the current draw target SDL's render target.
@@ -592,9 +739,11 @@ void Renderer::setOutputSize(int w, int h) {
     Impl& m = *impl_;
     if (m.mode == Mode::Window) {
         SDL_SetWindowSize(m.window, w, h);
+        m.outputStale = true;
         return;
     }
     if (w == m.outW && h == m.outH) return;
+    m.settle();
     SDL_Texture* out =
         SDL_CreateTexture(m.ren, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!out) {
@@ -611,6 +760,7 @@ void Renderer::setOutputSize(int w, int h) {
     TextureId keep = m.current;
     m.current = -1;
     m.bindCurrent();
+    m.outputStale = true;
     clear(Color{0, 0, 0, 255});
     m.current = keep;
     m.bindCurrent();
@@ -659,6 +809,7 @@ void Renderer::destroyTexture(TextureId t) {
     Impl& m = *impl_;
     auto it = m.textures.find(t);
     if (it == m.textures.end()) return;
+    m.beforeTextureWrite(t);
     if (m.current == t) {
         m.current = -1;
         m.bindCurrent();
@@ -681,6 +832,7 @@ void Renderer::limitTextureSize(int maxW, int maxH) {
 
 void Renderer::setFastScaling(bool on) {
     impl_->fastScaling = on;
+    impl_->outputStale = true;
     if (!on) impl_->dropScaled(-1);
 }
 
@@ -703,6 +855,7 @@ bool Renderer::updateTexture(TextureId t, const void* rgba, int pitch) {
     Impl& m = *impl_;
     auto it = m.textures.find(t);
     if (it == m.textures.end() || !rgba) return false;
+    m.beforeTextureWrite(t);
     const Impl::Tex& tx = it->second;
     if (pitch <= 0) pitch = tx.w * 4;
     if (!tx.target) {
@@ -733,7 +886,9 @@ bool Renderer::updateTexture(TextureId t, const void* rgba, int pitch) {
 }
 
 void Renderer::loseTargets() {
+    impl_->drawDeferred();
     impl_->dropTargets();
+    impl_->outputStale = true;
     impl_->targetsLostPending = true;
 }
 
@@ -747,18 +902,20 @@ void Renderer::setTarget(TextureId t) {
 TextureId Renderer::target() const { return impl_->current; }
 
 void Renderer::clear(Color c) {
-    SDL_Renderer* ren = impl_->ren;
-    SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(ren, c.r, c.g, c.b, c.a);
-    SDL_RenderClear(ren);
-    SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_BLEND);
+    Impl::Cmd cmd;
+    cmd.kind = Impl::Cmd::Clear;
+    cmd.color = c;
+    impl_->submit(std::move(cmd));
 }
 
 void Renderer::fillRect(const RectF& r, Color c) {
     SDL_FRect d = snap(r);
     if (d.w <= 0 || d.h <= 0 || c.a == 0) return;
-    SDL_SetRenderDrawColor(impl_->ren, c.r, c.g, c.b, c.a);
-    SDL_RenderFillRectF(impl_->ren, &d);
+    Impl::Cmd cmd;
+    cmd.kind = Impl::Cmd::Fill;
+    cmd.dst = d;
+    cmd.color = c;
+    impl_->submit(std::move(cmd));
 }
 
 void Renderer::drawTexture(TextureId t, const RectI& src, const RectF& dst, float alpha,
@@ -770,13 +927,15 @@ void Renderer::drawTexture(TextureId t, const RectI& src, const RectF& dst, floa
     float a = std::clamp(alpha, 0.0f, 1.0f) * float(tint.a);
     if (d.w <= 0 || d.h <= 0 || a < 0.5f) return;
     const Impl::Tex& tx = it->second;
-    for (const Impl::Part& p : tx.parts) {
-        SDL_SetTextureColorMod(p.tex, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(p.tex, Uint8(a + 0.5f));
-    }
-    SDL_Rect s = (src.w > 0 && src.h > 0) ? SDL_Rect{src.x, src.y, src.w, src.h}
-                                          : SDL_Rect{0, 0, tx.w, tx.h};
-    m.copy(t, tx, s, d);
+    Impl::Cmd cmd;
+    cmd.kind = Impl::Cmd::Copy;
+    cmd.id = t;
+    cmd.version = tx.version;
+    cmd.src = (src.w > 0 && src.h > 0) ? SDL_Rect{src.x, src.y, src.w, src.h}
+                                       : SDL_Rect{0, 0, tx.w, tx.h};
+    cmd.dst = d;
+    cmd.color = Color{tint.r, tint.g, tint.b, Uint8(a + 0.5f)};
+    m.submit(std::move(cmd));
 }
 
 FontId Renderer::loadFont(const std::string& path, int size, std::string& err) {
@@ -851,15 +1010,20 @@ void Renderer::drawText(FontId f, const std::string& utf8, float x, float y, HAl
         float left = x;
         if (ha == HAlign::Center) left -= float(t->w) / 2;
         if (ha == HAlign::Right) left -= float(t->w);
-        SDL_FRect d{std::floor(left + 0.5f), top + float(i * skip), float(t->w), float(t->h)};
-        SDL_SetTextureColorMod(t->tex, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(t->tex, c.a);
-        SDL_RenderCopyF(m.ren, t->tex, nullptr, &d);
+        Impl::Cmd cmd;
+        cmd.kind = Impl::Cmd::Text;
+        cmd.id = f;
+        cmd.dst =
+            SDL_FRect{std::floor(left + 0.5f), top + float(i * skip), float(t->w), float(t->h)};
+        cmd.color = c;
+        cmd.text = lines[i];
+        m.submit(std::move(cmd));
     }
 }
 
 void Renderer::present() {
     Impl& m = *impl_;
+    m.settle();
     ++m.frame;
     // Forget text lines nobody drew in the last frame.
     for (auto it = m.textCache.begin(); it != m.textCache.end();) {
@@ -870,11 +1034,20 @@ void Renderer::present() {
             ++it;
         }
     }
-    if (m.mode == Mode::Window) {
+    if (m.mode == Mode::Window && m.unpresented) {
         SDL_SetRenderTarget(m.ren, nullptr);
         SDL_RenderPresent(m.ren);
         m.bindCurrent();
+        m.unpresented = false;
+        m.backbufferHolds = false;
+        ++m.framesPresented;
     }
+}
+
+void Renderer::exposeOutput() { impl_->outputStale = true; }
+
+Renderer::DrawCounts Renderer::drawCounts() const {
+    return DrawCounts{impl_->framesDrawn, impl_->framesPresented};
 }
 
 bool Renderer::readPixels(Image& out) {
@@ -884,6 +1057,12 @@ bool Renderer::readPixels(Image& out) {
     out.w = w;
     out.h = h;
     out.rgba.assign(size_t(w) * size_t(h) * 4, 0);
+    m.settle();
+    if (!m.backbufferHolds) {  // a window after a present: the same picture drawn again
+        bool unpresented = m.unpresented;
+        m.executeOnOutput(m.shownCmds);
+        m.unpresented = unpresented;
+    }
     SDL_SetRenderTarget(m.ren, m.output);
     bool ok =
         SDL_RenderReadPixels(m.ren, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4) == 0;
@@ -928,8 +1107,17 @@ void Renderer::pollEvents(std::vector<InputEvent>& out) {
                     ev.repeat = e.type == SDL_KEYDOWN && e.key.repeat != 0;
                     out.push_back(ev);
                     break;
+                case SDL_WINDOWEVENT:
+                    // The window's picture must be drawn again, unchanged or not.
+                    if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                        e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                        e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                        e.window.event == SDL_WINDOWEVENT_RESTORED)
+                        m.outputStale = true;
+                    break;
                 case SDL_RENDER_DEVICE_RESET: m.clearTextCache(); [[fallthrough]];
                 case SDL_RENDER_TARGETS_RESET:
+                    m.outputStale = true;
                     m.dropTargets();
                     lost = true;
                     break;
