@@ -325,11 +325,15 @@ void Engine::loadPictures() {
                       std::to_string(s.width) + " x " + std::to_string(s.height));
         spriteTextures_[i] = kPictureUnloaded;
     }
+    indexRoomPictures();
 }
 
 plat::TextureId Engine::spriteTexture(int sprite) {
     plat::TextureId& t = spriteTextures_[static_cast<size_t>(sprite)];
-    if (t != kPictureUnloaded) return t;
+    if (t != kPictureUnloaded) {
+        if (t >= 0) notePictureUse(sprite);
+        return t;
+    }
     const SpriteDef& s = data_.sprites[static_cast<size_t>(sprite)];
     std::string path = workingDir_ + s.picture, err;
     t = kPictureNone;
@@ -356,6 +360,11 @@ plat::TextureId Engine::spriteTexture(int sprite) {
         t = kPictureNone;
         console("sprite " + s.name + ": picture " + path + " cannot be shown (" + err +
                 "); drawing a plain box");
+    } else {
+        pictureUse_[static_cast<size_t>(sprite)].bytes = size_t(s.width) * s.frames * s.height * 4;
+        pictureBytes_ += pictureUse_[static_cast<size_t>(sprite)].bytes;
+        notePictureUse(sprite);
+        releasePictures(0);
     }
     return t;
 }
@@ -469,6 +478,7 @@ void Engine::startRoom(RoomIndex r) {
         std::stable_sort(l.drawList.begin(), l.drawList.end(),
                          [](const Instance* a, const Instance* b) { return a->depth > b->depth; });
 
+    readyRoomPictures();
     if (onTrace) onTrace("room", def.name);
     roomStartedLast_ = true;
 

@@ -198,6 +198,18 @@ public:
     size_t liveBuffers() const { return buffers_.size(); }
     size_t liveSurfaces() const { return surfaces_.size(); }
 
+    // Pictures (engine/pictures.cpp). A sprite's strip is decoded when a
+    // room that can show it starts (its layers' backgrounds and its placed
+    // instances' sprites) or, for a sprite the code assigns, when it is first
+    // drawn. Past the budget, the pictures the current room has not used are
+    // released, least recently drawn first; they are decoded again when a
+    // room needs them.
+    static constexpr size_t kPictureBudget = size_t(64) << 20;
+    void setPictureBudget(size_t bytes);
+    size_t pictureBudget() const { return pictureBudget_; }
+    size_t pictureBytes() const { return pictureBytes_; }  // held, as decoded RGBA
+    bool pictureHeld(int sprite) const;
+
     VideoExtension& video() { return video_; }
     void noteVideo(double handle);  // a video the current room made
 
@@ -289,6 +301,19 @@ private:
     static constexpr plat::TextureId kPictureNone = -1, kPictureUnloaded = -2;
     plat::TextureId spriteTexture(int sprite);  // decodes on first use
     std::vector<plat::TextureId> spriteTextures_;
+    struct PictureUse {
+        size_t bytes = 0;    // while held
+        uint64_t drawn = 0;  // when last drawn or readied
+        int visit = 0;       // the room visit that last used it
+    };
+    std::vector<PictureUse> pictureUse_;          // by sprite
+    std::vector<std::vector<int>> roomPictures_;  // by room: its sprites, largest first
+    size_t pictureBudget_ = kPictureBudget, pictureBytes_ = 0;
+    uint64_t pictureClock_ = 0;
+    void indexRoomPictures();
+    void readyRoomPictures();                            // the current room's, as it starts
+    void notePictureUse(int sprite);                     // after drawing or decoding it
+    void releasePictures(size_t incoming);               // down to the budget, less what is coming
     std::map<std::pair<int, int>, plat::FontId> fonts_;  // (font index, size)
     DrawState draw_;
 

@@ -1,0 +1,151 @@
+// Pictures held by the engine: a room's pictures are decoded as it starts,
+// and past the memory budget the pictures of rooms no longer in view are
+// released, least recently drawn first, and decoded again when needed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+using fx::Rgb;
+using fx::TestGame;
+
+constexpr size_t kPicture = 16 * 16 * 4;  // each test picture, as decoded
+
+// Sprites p0..p(n-1), each one 16 x 16 frame of its own colour.
+void pictures(TestGame& g, int n) {
+    for (int i = 0; i < n; ++i) {
+        std::string file = "pics/p" + std::to_string(i) + ".png";
+        g.writePng(file, fx::strip(16, 16, {Rgb{40 * i % 256, 255 - 30 * i, 60 + 20 * i}}));
+        g.sprite("p" + std::to_string(i) + " frames 1 size 16 16 picture \"" + file + "\"");
+    }
+}
+
+struct HeldCase {
+    const char* sprite;
+    bool held;  // once the first room has started, before any frame
+};
+
+class EnginePicturesAtStart : public ::testing::TestWithParam<HeldCase> {};
+
+// Everything the first room can show is decoded as it starts, shown or not:
+// its layers' backgrounds (hidden layers too) and the sprites of its
+// instances (hidden ones too). Another room's pictures and a sprite that only
+// code gives are not.
+TEST_P(EnginePicturesAtStart, TheRoomsPicturesAreDecodedAsItStarts) {
+    TestGame g;
+    pictures(g, 7);
+    g.object("shown", {}, "sprite p2");
+    g.object("hidden", {}, "sprite p3");
+    g.object("onHiddenLayer", {}, "sprite p4");
+    g.object("elsewhere", {}, "sprite p5");
+    g.object("bare", {});
+    g.room("r1", R"(layer "Back" depth 100 background p0 stretch
+layer "Other" depth 90 visible 0 background p1
+layer "L" depth 0
+layer "Off" depth 0 visible 0
+instance 100001 shown layer "L" at 0 0
+instance 100002 hidden layer "L" at 0 0 visible 0
+instance 100003 onHiddenLayer layer "Off" at 0 0
+instance 100004 bare layer "L" at 0 0)");
+    g.room("r2", "layer \"L\" depth 0\ninstance 100005 elsewhere layer \"L\" at 0 0");
+    g.start();
+    int sprite = std::string(GetParam().sprite)[1] - '0';
+    EXPECT_EQ(g.engine().pictureHeld(sprite), GetParam().held) << GetParam().sprite;
+    EXPECT_EQ(g.engine().pictureBytes(), 5 * kPicture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sprites, EnginePicturesAtStart,
+                         ::testing::Values(HeldCase{"p0", true}, HeldCase{"p1", true},
+                                           HeldCase{"p2", true}, HeldCase{"p3", true},
+                                           HeldCase{"p4", true}, HeldCase{"p5", false},
+                                           HeldCase{"p6", false}));
+
+// Rooms r0..r4 each show their own picture stretched over the room.
+class EnginePictureTour : public ::testing::TestWithParam<size_t> {
+protected:
+    void SetUp() override {
+        pictures(g, 5);
+        for (int i = 0; i < 5; ++i)
+            g.room("r" + std::to_string(i),
+                   "layer \"B\" depth 0 background p" + std::to_string(i) + " stretch");
+        g.load();
+        g.engine().setPictureBudget(GetParam());
+        g.start();
+        g.frame();
+    }
+    void go(int room) {
+        fx::call("room_goto", {room});
+        g.frame();
+        g.frame();
+    }
+    TestGame g;
+};
+
+// However far the tour goes, the pictures held stay within the budget,
+// except for the room in view, which always keeps its own; the most
+// recently shown stay, and a picture released comes back right.
+TEST_P(EnginePictureTour, StaysWithinTheBudgetAndPicturesComeBack) {
+    const size_t budget = GetParam();
+    const size_t kept = std::max<size_t>(1, std::min<size_t>(5, budget / kPicture));
+    plat::Image first = g.screen();
+    for (int lap = 0; lap < 2; ++lap)
+        for (int room = 0; room < 5; ++room) {
+            if (lap == 0 && room == 0) continue;
+            go(room);
+            SCOPED_TRACE("lap " + std::to_string(lap) + " room r" + std::to_string(room));
+            EXPECT_TRUE(g.engine().pictureHeld(room));
+            EXPECT_LE(g.engine().pictureBytes(), std::max(budget, kPicture));
+            for (int back = 0; back < 5; ++back) {
+                int age = (room - back + 5) % 5;  // rooms ago it was shown
+                bool shown = lap > 0 || back <= room;
+                EXPECT_EQ(g.engine().pictureHeld(back), shown && age < static_cast<int>(kept))
+                    << "r" << back << ", shown " << age << " rooms ago";
+            }
+        }
+    go(0);
+    EXPECT_TRUE(g.engine().pictureHeld(0));
+    EXPECT_EQ(g.screen().rgba, first.rgba);
+    EXPECT_TRUE(g.console().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Budgets, EnginePictureTour,
+                         ::testing::Values(0, kPicture - 1, kPicture, 2 * kPicture + kPicture / 2,
+                                           4 * kPicture, 5 * kPicture, 100 * kPicture));
+
+// The room in view keeps all its pictures past the budget, a sprite its
+// code gives and draws too; leaving it, they are released down to the
+// budget.
+TEST(EnginePictures, TheRoomInViewKeepsItsPicturesPastTheBudget) {
+    TestGame g;
+    pictures(g, 5);
+    g.object("a", {}, "sprite p1");
+    g.object("b", {}, "sprite p2");
+    g.room("r1", R"(layer "B" depth 10 background p0 stretch
+layer "L" depth 0
+instance 100001 a layer "L" at 0 0
+instance 100002 b layer "L" at 100 0)");
+    g.room("r2", "layer \"B\" depth 0 background p4");
+    g.load();
+    g.engine().setPictureBudget(kPicture);
+    g.start();
+    g.frame();
+    EXPECT_EQ(g.engine().pictureBytes(), 3 * kPicture);
+    fx::inst(100002).sprite = 3;  // p3, given by code
+    g.frame();
+    EXPECT_TRUE(g.engine().pictureHeld(3));
+    EXPECT_EQ(g.engine().pictureBytes(), 4 * kPicture);
+    EXPECT_EQ(fx::pixel(g.screen(), 108, 8), (Rgb{120, 165, 120}));
+    g.engine().setPictureBudget(0);
+    EXPECT_EQ(g.engine().pictureBytes(), 4 * kPicture);
+    fx::call("room_goto", {1});
+    g.frame();
+    EXPECT_EQ(g.engine().pictureBytes(), kPicture);
+    for (int s = 0; s < 4; ++s) EXPECT_FALSE(g.engine().pictureHeld(s)) << "p" << s;
+    EXPECT_TRUE(g.engine().pictureHeld(4));
+}
+
+}  // namespace
