@@ -11,8 +11,11 @@
 //                    room and the room's first drawn frame); the label names
 //                    the room
 //   max_again_ms     the slowest entry on the second round
+// With TOUR_TRACE set, each room's entry time and memory go to stderr.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -54,6 +57,10 @@ void BM_Tour(benchmark::State& state) {
                     if (round == 0) slowest = room;
                 }
                 for (int i = 1; i < kFramesPerRoom; ++i) g->frame();
+                if (std::getenv("TOUR_TRACE"))
+                    std::fprintf(stderr, "%-36s %7.1f ms hwm %6.1f rss %6.1f held %6.1f\n",
+                                 room.c_str(), ms, bench::statusMiB("VmHWM"),
+                                 bench::statusMiB("VmRSS"), g->engine().pictureBytes() / 1048576.0);
             }
         }
         state.counters["peak_MiB"] = bench::statusMiB("VmHWM");

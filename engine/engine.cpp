@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <iostream>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/error.h"
 #include "engine/files.h"
 
@@ -144,6 +148,13 @@ VarId Engine::ownVarByName(const std::string& name) const {
 }
 
 void Engine::load() {
+#if defined(__GLIBC__)
+    // Decoded pictures are large and come and go with the rooms: each gets
+    // pages of its own that go back to the system when it is released
+    // (left to itself, the allocator raises this threshold as large blocks
+    // are freed and keeps their memory).
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     // The record first: the game's code tells which entries and names exist.
     record_ = SLLVMVars{};
     traceNode_ = CallTrace{};
@@ -334,39 +345,8 @@ plat::TextureId Engine::spriteTexture(int sprite) {
         if (t >= 0) notePictureUse(sprite);
         return t;
     }
-    const SpriteDef& s = data_.sprites[static_cast<size_t>(sprite)];
-    std::string path = workingDir_ + s.picture, err;
-    t = kPictureNone;
-    std::string bytes;
-    try {
-        bytes = files::readRegular(path, "picture");
-    } catch (const LoadError& e) {
-        std::string m = e.what();
-        size_t at = m.find(": the picture ");
-        err = "it " + (at == std::string::npos ? m : m.substr(at + 14));
-    }
-    if (!bytes.empty()) {
-        int w = 0, h = 0;
-        t = renderer_->createTextureFromPng(bytes.data(), bytes.size(), w, h, err, s.width);
-        if (t >= 0 && (w != s.width * s.frames || h != s.height)) {
-            renderer_->destroyTexture(t);
-            t = kPictureNone;
-            err = "its size changed since the game started";
-        }
-    } else if (err.empty()) {
-        err = "it is empty now";
-    }
-    if (t < 0) {
-        t = kPictureNone;
-        console("sprite " + s.name + ": picture " + path + " cannot be shown (" + err +
-                "); drawing a plain box");
-    } else {
-        pictureUse_[static_cast<size_t>(sprite)].bytes = size_t(s.width) * s.frames * s.height * 4;
-        pictureBytes_ += pictureUse_[static_cast<size_t>(sprite)].bytes;
-        notePictureUse(sprite);
-        releasePictures(0);
-    }
-    return t;
+    DecodedPicture d = decodePicture(sprite);
+    return installPicture(d);
 }
 
 // -------------------------------------------------------------- instances

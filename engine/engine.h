@@ -24,6 +24,7 @@
 #include "engine/instance.h"
 #include "engine/value.h"
 #include "engine/video_extension.h"
+#include "platform/png.h"
 #include "platform/render.h"
 
 namespace eng {
@@ -205,6 +206,8 @@ public:
     // released, least recently drawn first; they are decoded again when a
     // room needs them.
     static constexpr size_t kPictureBudget = size_t(64) << 20;
+    static constexpr size_t kPictureThreads = 4;  // decoding a room's pictures
+    static constexpr size_t kPictureInFlight = size_t(24) << 20;
     void setPictureBudget(size_t bytes);
     size_t pictureBudget() const { return pictureBudget_; }
     size_t pictureBytes() const { return pictureBytes_; }  // held, as decoded RGBA
@@ -310,6 +313,15 @@ private:
     std::vector<std::vector<int>> roomPictures_;  // by room: its sprites, largest first
     size_t pictureBudget_ = kPictureBudget, pictureBytes_ = 0;
     uint64_t pictureClock_ = 0;
+    struct DecodedPicture {
+        int sprite = -1;
+        plat::PngRead read = plat::PngRead::Broken;
+        plat::Image image;          // Done
+        std::vector<uint8_t> file;  // Unsupported: for the renderer's own reader
+        std::string err;            // Broken
+    };
+    DecodedPicture decodePicture(int sprite) const;  // any thread
+    plat::TextureId installPicture(DecodedPicture& d);
     void indexRoomPictures();
     void readyRoomPictures();                            // the current room's, as it starts
     void notePictureUse(int sprite);                     // after drawing or decoding it

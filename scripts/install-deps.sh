@@ -12,6 +12,8 @@ packages=(
   libfontconfig-dev
   # the state dumps' JSON
   nlohmann-json3-dev
+  # the fast reader of the game's pictures inflates with libdeflate
+  libdeflate-dev
   # video decoding; the ffmpeg command makes the test clips
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   # tests and benchmarks
