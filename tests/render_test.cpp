@@ -484,7 +484,9 @@ TEST_F(RenderTest, PlaceholderStripsHaveDistinctFrames) {
         EXPECT_EQ(strip.h, s.h) << s.sprite;
         std::set<std::vector<uint8_t>> frames;
         for (int f = 0; f < s.frames; ++f) frames.insert(frameOf(strip, f, s.w).rgba);
-        if (r->defaultFont(12) != -1) {
+        // Frames differ by their details line where the box has room for it;
+        // a box too small for more than the caption shows the caption alone.
+        if (r->defaultFont(12) != -1 && !art::placeholderLabel(*r, s, 0).details.empty()) {
             EXPECT_EQ(int(frames.size()), s.frames) << s.sprite << ": frames look alike";
         }
         if (s.button) {
@@ -495,6 +497,85 @@ TEST_F(RenderTest, PlaceholderStripsHaveDistinctFrames) {
                     << s.sprite << ": hovered frame is not lighter";
         }
     }
+}
+
+// What a placeholder prints, by box size: the caption first (a button's
+// glyph or word), then language, frame and state, then the sprite's name; the
+// caption stays in every box that can hold one of its glyphs.
+TEST_F(RenderTest, PlaceholderLabelsKeepTheCaptionFirst) {
+    if (r->defaultFont(12) == -1) GTEST_SKIP() << "no default font";
+    enum Shown { Nothing, CaptionCut, Caption, CaptionDetails, All };
+    struct Case {
+        const char* caption;
+        int w, h, frames, perLanguage;
+        bool button;
+        Shown shown;
+    };
+    const Case cases[] = {
+        {"Title screen", 1024, 768, 1, 0, false, All},
+        {"Start", 240, 60, 4, 2, true, All},
+        {"House 10: Health facility", 160, 160, 1, 0, false, All},
+        {"Further information", 180, 240, 4, 2, true, All},
+        {"Term", 219, 50, 180, 90, false, CaptionDetails},
+        {"Caption: village", 600, 50, 2, 1, false, All},
+        {">", 54, 54, 4, 2, true, Caption},
+        {"X", 48, 48, 2, 0, true, All},
+        {"X", 30, 30, 2, 0, true, Caption},
+        {"v", 21, 21, 1, 0, false, Caption},
+        {"^", 10, 10, 1, 0, false, Caption},
+        {"Further information", 40, 20, 4, 2, true, CaptionCut},
+        {"X", 3, 3, 1, 0, false, Nothing},
+    };
+    for (const Case& c : cases) {
+        art::PlaceholderStrip s{"spr_case", c.frames, c.w, c.h, c.perLanguage, c.button, c.caption};
+        std::string what =
+            std::string(c.caption) + " in " + std::to_string(c.w) + "x" + std::to_string(c.h);
+        for (int f : {0, c.frames - 1}) {
+            art::PlaceholderLabel l = art::placeholderLabel(*r, s, f);
+            std::string caption;
+            for (const std::string& line : l.caption)
+                caption += (caption.empty() ? "" : " ") + line;
+            if (c.shown == Nothing) {
+                EXPECT_EQ(l.captionSize, 0) << what;
+                continue;
+            }
+            ASSERT_GT(l.captionSize, 0) << what;
+            if (c.shown == CaptionCut) {
+                ASSERT_EQ(l.caption.size(), 1u) << what;
+                EXPECT_EQ(caption.substr(0, 1), std::string(c.caption).substr(0, 1)) << what;
+                EXPECT_NE(caption, c.caption) << what;
+            } else {
+                EXPECT_EQ(caption, c.caption) << what;
+            }
+            EXPECT_EQ(!l.details.empty(), c.shown >= CaptionDetails) << what << ": " << l.details;
+            EXPECT_EQ(!l.name.empty(), c.shown == All) << what;
+            if (!l.details.empty()) {
+                EXPECT_NE(l.details.find("frame " + std::to_string(f)), std::string::npos)
+                    << what << ": " << l.details;
+                EXPECT_LE(l.detailSize, l.captionSize) << what;
+            }
+            if (!l.name.empty()) {
+                EXPECT_LE(l.nameSize, l.detailSize) << what;
+            }
+            // Every language-framed picture tells its language in a corner tag.
+            if (c.perLanguage > 0) {
+                EXPECT_NE(l.languageTag.find(std::to_string(f / c.perLanguage)), std::string::npos)
+                    << what << ": tag \"" << l.languageTag << "\"";
+            }
+        }
+    }
+}
+
+// Per-frame captions ("A|B") and a row's shared caption size.
+TEST_F(RenderTest, PlaceholderCaptionsPerFrameAndRowSize) {
+    if (r->defaultFont(12) == -1) GTEST_SKIP() << "no default font";
+    art::PlaceholderStrip mark{"spr_mark", 2, 160, 160, 0, false, "Highlight|Visited"};
+    EXPECT_EQ(art::placeholderLabel(*r, mark, 0).caption, std::vector<std::string>{"Highlight"});
+    EXPECT_EQ(art::placeholderLabel(*r, mark, 1).caption, std::vector<std::string>{"Visited"});
+    art::PlaceholderStrip door{"spr_door", 4, 180, 240, 2, true, "Quiz"};
+    int natural = art::placeholderLabel(*r, door, 0).captionSize;
+    door.captionSizeLimit = natural - 6;
+    EXPECT_EQ(art::placeholderLabel(*r, door, 0).captionSize, natural - 6);
 }
 
 TEST_F(RenderTest, PlaceholderRejectsBadShapes) {

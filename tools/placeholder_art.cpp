@@ -11,10 +11,15 @@ namespace art {
 namespace {
 
 constexpr int kBorder = 2;
-constexpr int kMaxFontSize = 24;
-constexpr int kReadableFontSize = 9;
+constexpr int kMaxCaptionSize = 40;
+constexpr int kMapCaptionSize = 20;  // a map's own caption stays small beside its areas
+constexpr int kComfortableCaption = 16;
+constexpr int kReadableCaption = 10;  // below this the caption stands alone
 constexpr int kMinFontSize = 6;
+constexpr int kDetailMin = 8, kDetailMax = 16;
+constexpr int kNameMin = 8, kNameMax = 13;
 constexpr int64_t kMaxPixels = int64_t(64) << 20;
+const char* const kEllipsis = "\xe2\x80\xa6";
 
 uint32_t nameHash(const std::string& s) {
     uint32_t h = 2166136261u;
@@ -22,7 +27,7 @@ uint32_t nameHash(const std::string& s) {
     return h;
 }
 
-plat::Color hsv(float hue, float sat, float val) {
+plat::Color hsv(float hue, float sat, float val, uint8_t alpha = 255) {
     float c = val * sat;
     float hp = std::fmod(hue / 60.0f, 6.0f);
     float x = c * (1 - std::fabs(std::fmod(hp, 2.0f) - 1));
@@ -41,105 +46,306 @@ plat::Color hsv(float hue, float sat, float val) {
         r = c, b = x;
     float m = val - c;
     auto byte = [m](float v) { return uint8_t(std::lround((v + m) * 255)); };
-    return plat::Color{byte(r), byte(g), byte(b), 255};
+    return plat::Color{byte(r), byte(g), byte(b), alpha};
 }
 
-// What one frame says. Each part has a rank; when space runs out the parts
-// with the lowest rank go first (the state also shows in the colours).
-struct Words {
-    std::string name, caption, frame, lang, state;
-};
+// The two languages' tag colours: blue for language 0, orange for language 1.
+const plat::Color kLanguageTags[2] = {{30, 90, 220, 255}, {235, 110, 20, 255}};
+const plat::Color kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255};
 
-enum Rank { kState = 1, kCaption = 2, kName = 3, kLang = 4, kFrame = 5 };
-
-Words wordsFor(const PlaceholderStrip& s, int frame) {
-    int local = s.framesPerLanguage > 0 ? frame % s.framesPerLanguage : frame;
-    Words w{s.sprite, s.caption, "frame " + std::to_string(frame), "", ""};
-    if (s.framesPerLanguage > 0) w.lang = "lang " + std::to_string(frame / s.framesPerLanguage);
-    if (s.button && local <= 1) w.state = local == 0 ? "normal" : "hovered";
-    return w;
-}
-
-struct Layout {
-    int fontSize = 0;  // 0: no text
-    int minRank = 0;   // parts ranked below this are left out
-    int packing = 0;   // 0: frame, lang, state on lines of their own; 1: frame and lang
-                       // share a line; 2: all three share one
-    bool numberOnly = false;
-};
-
-std::vector<std::string> linesFor(const Words& w, const Layout& l, int frame) {
-    if (l.numberOnly) return {std::to_string(frame)};
-    std::vector<std::string> lines;
-    auto add = [&](const std::string& text, int rank) {
-        if (!text.empty() && rank >= l.minRank) lines.push_back(text);
-    };
-    auto join = [](const std::string& a, const std::string& b) {
-        return a.empty() ? b : b.empty() ? a : a + "  " + b;
-    };
-    add(w.name, kName);
-    add(w.caption, kCaption);
-    std::string lang = l.minRank <= kLang ? w.lang : "";
-    std::string state = l.minRank <= kState ? w.state : "";
-    if (l.packing == 0) {
-        add(w.frame, kFrame);
-        add(lang, kLang);
-        add(state, kState);
-    } else if (l.packing == 1) {
-        add(join(w.frame, lang), kFrame);
-        add(state, kState);
-    } else {
-        add(join(join(w.frame, lang), state), kFrame);
+std::vector<std::string> captionParts(const PlaceholderStrip& s) {
+    std::vector<std::string> parts;
+    if (s.caption.empty()) return {s.sprite};
+    size_t from = 0;
+    for (;;) {
+        size_t bar = s.caption.find('|', from);
+        parts.push_back(s.caption.substr(from, bar - from));
+        if (bar == std::string::npos) break;
+        from = bar + 1;
     }
-    return lines;
+    return parts;
 }
 
-bool fits(plat::Renderer& r, plat::FontId f, const std::vector<std::string>& lines, int w, int h) {
-    if (f == -1 || lines.empty()) return false;
-    if (int(lines.size()) * r.textHeight(f, "X") > h) return false;
-    for (const std::string& l : lines)
-        if (r.textWidth(f, l) > w) return false;
+int localFrame(const PlaceholderStrip& s, int frame) {
+    return s.framesPerLanguage > 0 ? frame % s.framesPerLanguage : frame;
+}
+
+int captionIndex(const PlaceholderStrip& s, int frame) {
+    return localFrame(s, frame) % int(captionParts(s).size());
+}
+
+std::string detailsFor(const PlaceholderStrip& s, int frame, bool withState) {
+    std::string d;
+    if (s.framesPerLanguage > 0) d = "lang " + std::to_string(frame / s.framesPerLanguage) + ", ";
+    d += "frame " + std::to_string(frame);
+    int local = localFrame(s, frame);
+    if (withState && s.button && local <= 1) d += local == 0 ? ", normal" : ", hovered";
+    return d;
+}
+
+int lineHeight(plat::Renderer& r, int size) {
+    plat::FontId f = r.defaultFont(size);
+    return f == -1 ? 0 : r.textHeight(f, "X");
+}
+
+// Greedy word wrap; false when a single word is wider than maxW.
+bool wrap(plat::Renderer& r, int size, const std::string& text, int maxW,
+          std::vector<std::string>& lines) {
+    lines.clear();
+    plat::FontId f = r.defaultFont(size);
+    if (f == -1) return false;
+    std::string line;
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t j = text.find(' ', i);
+        if (j == std::string::npos) j = text.size();
+        std::string word = text.substr(i, j - i);
+        i = j + 1;
+        if (word.empty()) continue;
+        std::string wider = line.empty() ? word : line + " " + word;
+        if (r.textWidth(f, wider) <= maxW) {
+            line = wider;
+            continue;
+        }
+        if (r.textWidth(f, word) > maxW) return false;
+        lines.push_back(line);
+        line = word;
+    }
+    if (!line.empty()) lines.push_back(line);
+    return !lines.empty();
+}
+
+// The longest start of text (whole UTF-8 characters) that, with an ellipsis
+// when cut, is at most maxW wide; empty when not even one character is.
+std::string cutToWidth(plat::Renderer& r, int size, const std::string& text, int maxW) {
+    plat::FontId f = r.defaultFont(size);
+    if (f == -1) return "";
+    if (r.textWidth(f, text) <= maxW) return text;
+    std::string best;
+    for (size_t n = 1; n < text.size(); ++n) {
+        if ((static_cast<unsigned char>(text[n]) & 0xc0) == 0x80) continue;
+        std::string cut = text.substr(0, n);
+        while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+        if (cut.empty()) continue;
+        std::string shown = n == 1 ? cut : cut + kEllipsis;
+        if (r.textWidth(f, shown) > maxW) break;
+        best = shown;
+    }
+    return best;
+}
+
+// One layout for the whole strip.
+struct Plan {
+    int captionSize = 0, detailSize = 0, nameSize = 0;
+    bool withState = false;
+    bool cut = false;  // the caption is cut to one line (a box too small for it)
+};
+
+struct Room {
+    int w = 0, h = 0;    // room for the text block
+    int top = 0;         // y where the room starts
+    bool atTop = false;  // the block sits at the top (a map) instead of the middle
+};
+
+std::string tagText(plat::Renderer& r, const PlaceholderStrip& s, int frame, int& size) {
+    if (s.framesPerLanguage <= 0) return "";
+    size = std::clamp(std::min(s.w, s.h) / 5, 8, 16);
+    std::string lang = std::to_string(frame / s.framesPerLanguage);
+    plat::FontId f = r.defaultFont(size);
+    if (f == -1) return "";
+    std::string full = "lang " + lang;
+    if (r.textWidth(f, full) + 6 <= s.w / 2) return full;
+    size = 8;
+    f = r.defaultFont(size);
+    if (f != -1 && r.textWidth(f, lang) + 4 <= s.w / 2) return lang;
+    return "";
+}
+
+// Maps and room backgrounds print their label at the top, small, where the
+// room's own pictures and the named areas leave it readable.
+// A small picture of the room's shape is a background stretched over the
+// room: its label stays smaller still, as the stretch magnifies it.
+bool roomShaped(const PlaceholderStrip& s) { return s.w * 3 == s.h * 4 && s.w <= 320; }
+bool atTop(const PlaceholderStrip& s) {
+    return !s.areas.empty() || (s.w >= 1000 && s.h >= 700) || roomShaped(s);
+}
+
+Room roomFor(plat::Renderer& r, const PlaceholderStrip& s) {
+    Room room{s.w - 2 * kBorder - 4, s.h - 2 * kBorder - 2, kBorder + 1, atTop(s)};
+    int tagSize = 0;
+    if (s.w < 5 * s.h && !tagText(r, s, 0, tagSize).empty()) {
+        int tagH = lineHeight(r, tagSize);
+        if (s.h >= 4 * tagH) {
+            room.top += tagH;
+            room.h -= tagH;
+        }
+    }
+    // Tall boxes keep a band free at the top and the bottom, where the corner
+    // tags of an outline or a tint laid over them sit (a rollover's "visited").
+    if (room.h >= 120 && !room.atTop) {
+        room.top += 16;
+        room.h -= 32;
+    }
+    return room;
+}
+
+int detailSizeFor(int caption) {
+    return std::min(caption, std::clamp(caption * 3 / 5, kDetailMin, kDetailMax));
+}
+int nameSizeFor(int caption) {
+    return std::min(caption, std::clamp(caption / 2, kNameMin, kNameMax));
+}
+
+bool planFits(plat::Renderer& r, const PlaceholderStrip& s, const Room& room, const Plan& p) {
+    std::vector<std::string> lines;
+    int extra = 0;
+    if (p.detailSize) {
+        plat::FontId f = r.defaultFont(p.detailSize);
+        if (f == -1) return false;
+        // The widest details are those of the last frames and of hovered frames.
+        int lastBlock = s.framesPerLanguage > 0 ? s.frames - s.framesPerLanguage : 0;
+        for (int frame : {s.frames - 1, s.frames - 2, 1, lastBlock + 1})
+            if (frame >= 0 && frame < s.frames &&
+                r.textWidth(f, detailsFor(s, frame, p.withState)) > room.w)
+                return false;
+        extra += lineHeight(r, p.detailSize);
+    }
+    if (p.nameSize) {
+        plat::FontId f = r.defaultFont(p.nameSize);
+        if (f == -1 || r.textWidth(f, s.sprite) > room.w) return false;
+        extra += lineHeight(r, p.nameSize);
+    }
+    for (const std::string& part : captionParts(s)) {
+        if (!wrap(r, p.captionSize, part, room.w, lines)) return false;
+        if (int(lines.size()) * lineHeight(r, p.captionSize) + extra > room.h) return false;
+    }
     return true;
 }
 
-// Picks the layout for the whole strip, measured on the widest words it will
-// show: the most parts at a readable size, then the largest font.
-Layout chooseLayout(plat::Renderer& r, const PlaceholderStrip& s) {
-    int perBlock = s.framesPerLanguage > 0 ? s.framesPerLanguage : s.frames;
-    int hovered = s.framesPerLanguage > 0 ? s.framesPerLanguage + 1 : 1;
-    Words worst = wordsFor(s, s.button && perBlock >= 2 ? hovered : s.frames - 1);
-    worst.frame = "frame " + std::to_string(s.frames - 1);
-    int availW = s.w - 2 * kBorder - 2, availH = s.h - 2 * kBorder - 2;
-    for (int minSize : {kReadableFontSize, kMinFontSize}) {
-        for (int minRank = kState; minRank <= kFrame; ++minRank) {
-            Layout best;
-            for (int packing = 0; packing <= 2; ++packing) {
-                for (int size = kMaxFontSize; size > std::max(minSize - 1, best.fontSize); --size) {
-                    Layout l{size, minRank, packing, false};
-                    if (fits(r, r.defaultFont(size), linesFor(worst, l, 0), availW, availH)) {
-                        best = l;
-                        break;
-                    }
-                }
+Plan choosePlan(plat::Renderer& r, const PlaceholderStrip& s) {
+    Room room = roomFor(r, s);
+    int maxCaption = atTop(s) ? kMapCaptionSize : kMaxCaptionSize;
+    if (roomShaped(s)) maxCaption = kDetailMin;
+    if (s.captionSizeLimit > 0) maxCaption = std::min(maxCaption, s.captionSizeLimit);
+    bool ownName = !s.caption.empty();  // without a caption the name is the caption
+    struct Parts {
+        bool details, name, state;
+    };
+    const Parts sets[] = {{true, ownName, true},
+                          {true, ownName, false},
+                          {true, false, true},
+                          {true, false, false},
+                          {false, false, false}};
+    // The most parts with a comfortable caption, then with a readable one,
+    // then the caption alone.
+    for (int least : {kComfortableCaption, kReadableCaption}) {
+        for (const Parts& set : sets) {
+            if (!set.details && least != kReadableCaption) continue;
+            int floor = set.details ? std::min(least, maxCaption) : kMinFontSize;
+            for (int size = maxCaption; size >= floor; --size) {
+                Plan p{size, set.details ? detailSizeFor(size) : 0,
+                       set.name ? nameSizeFor(size) : 0, set.state, false};
+                if (planFits(r, s, room, p)) return p;
             }
-            if (best.fontSize) return best;
         }
     }
-    // Very small boxes: just the frame number, over the border if need be.
-    std::string number = std::to_string(s.frames - 1);
-    for (int size = kMaxFontSize; size >= kMinFontSize; --size) {
-        plat::FontId f = r.defaultFont(size);
-        if (f != -1 && r.textWidth(f, number) <= s.w && r.textHeight(f, number) <= s.h)
-            return {size, 0, 0, true};
+    // Too small for the caption's words: its start on one line, over the
+    // border if need be, at the largest size where at least one glyph fits.
+    for (int size = maxCaption; size >= kMinFontSize; --size) {
+        if (lineHeight(r, size) > s.h) continue;
+        bool all = true;
+        for (const std::string& part : captionParts(s))
+            if (cutToWidth(r, size, part, s.w).empty()) all = false;
+        if (all) return Plan{size, 0, 0, false, true};
     }
-    return {r.defaultFont(kMinFontSize) == -1 ? 0 : kMinFontSize, 0, 0, true};
+    return Plan{};
+}
+
+PlaceholderLabel labelFor(plat::Renderer& r, const PlaceholderStrip& s, const Plan& p, int frame) {
+    PlaceholderLabel l;
+    int tagSize = 0;
+    l.languageTag = tagText(r, s, frame, tagSize);
+    if (!p.captionSize) return l;
+    const std::string caption = captionParts(s)[size_t(captionIndex(s, frame))];
+    l.captionSize = p.captionSize;
+    if (p.cut) {
+        l.caption = {cutToWidth(r, p.captionSize, caption, s.w)};
+    } else {
+        wrap(r, p.captionSize, caption, roomFor(r, s).w, l.caption);
+    }
+    if (p.detailSize) {
+        l.detailSize = p.detailSize;
+        l.details = detailsFor(s, frame, p.withState);
+    }
+    if (p.nameSize) {
+        l.nameSize = p.nameSize;
+        l.name = s.sprite;
+    }
+    return l;
+}
+
+void drawLanguageTag(plat::Renderer& r, const PlaceholderStrip& s, int frame) {
+    int size = 0;
+    std::string tag = tagText(r, s, frame, size);
+    if (tag.empty()) return;
+    plat::FontId f = r.defaultFont(size);
+    int tw = r.textWidth(f, tag) + 6, th = lineHeight(r, size);
+    float x = float(s.w - kBorder - tw), y = float(kBorder);
+    r.fillRect({x, y, float(tw), float(th)}, kLanguageTags[(frame / s.framesPerLanguage) % 2]);
+    r.drawText(f, tag, x + 3, y, plat::HAlign::Left, plat::VAlign::Top, kWhite);
+}
+
+void drawAreas(plat::Renderer& r, const PlaceholderStrip& s, float hue) {
+    const plat::Color fill = hsv(hue + 180, 0.25f, 0.95f), edge = hsv(hue + 180, 0.8f, 0.35f);
+    for (const PlaceholderArea& a : s.areas) {
+        float x = float(a.x), y = float(a.y), w = float(a.w), h = float(a.h);
+        r.fillRect({x, y, w, h}, edge);
+        r.fillRect({x + 3, y + 3, w - 6, h - 6}, fill);
+        std::vector<std::string> lines;
+        for (int size = kMaxCaptionSize; size >= kMinFontSize; --size) {
+            if (!wrap(r, size, a.name, a.w - 10, lines)) continue;
+            int lh = lineHeight(r, size);
+            if (int(lines.size()) * lh > a.h - 8) continue;
+            float top = std::floor(y + (h - float(int(lines.size()) * lh)) / 2);
+            for (size_t i = 0; i < lines.size(); ++i)
+                r.drawText(r.defaultFont(size), lines[i], x + w / 2, top + float(int(i) * lh),
+                           plat::HAlign::Center, plat::VAlign::Top, kBlack);
+            break;
+        }
+    }
+}
+
+void drawLabel(plat::Renderer& r, const PlaceholderStrip& s, const PlaceholderLabel& l,
+               plat::Color ink) {
+    if (!l.captionSize) return;
+    int capH = lineHeight(r, l.captionSize);
+    int total = int(l.caption.size()) * capH;
+    if (l.detailSize) total += lineHeight(r, l.detailSize);
+    if (l.nameSize) total += lineHeight(r, l.nameSize);
+    Room room = roomFor(r, s);
+    float y = room.atTop ? float(room.top) : std::floor(room.top + (room.h - total) / 2.0f);
+    if (total > s.h) y = std::floor((s.h - total) / 2.0f);
+    float cx = s.w / 2.0f;
+    for (const std::string& line : l.caption) {
+        r.drawText(r.defaultFont(l.captionSize), line, cx, y, plat::HAlign::Center,
+                   plat::VAlign::Top, ink);
+        y += float(capH);
+    }
+    if (l.detailSize) {
+        r.drawText(r.defaultFont(l.detailSize), l.details, cx, y, plat::HAlign::Center,
+                   plat::VAlign::Top, ink);
+        y += float(lineHeight(r, l.detailSize));
+    }
+    if (l.nameSize)
+        r.drawText(r.defaultFont(l.nameSize), l.name, cx, y, plat::HAlign::Center,
+                   plat::VAlign::Top, ink);
 }
 
 // A see-through frame: the border (and, for a tint, a translucent fill) with
 // the caption on a small opaque tag in the top left corner. The inside keeps
 // alpha 0 (outline) or a low alpha (tint), so what lies under it shows.
 void drawSeeThrough(plat::Renderer& r, const PlaceholderStrip& s, const std::string& tag,
-                    plat::Color border, plat::Color ink) {
+                    plat::Color border) {
     int edge = std::max(1, std::min({3, s.w / 8, s.h / 8}));
     plat::Color inside{0, 0, 0, 0};
     if (s.look == PlaceholderStrip::Look::Tint) inside = {border.r, border.g, border.b, 64};
@@ -158,7 +364,7 @@ void drawSeeThrough(plat::Renderer& r, const PlaceholderStrip& s, const std::str
         r.fillRect(
             {e, e, float(std::min(tw + 4, s.w - 2 * edge)), float(std::min(th, s.h - 2 * edge))},
             border);
-        r.drawText(f, tag, e + 2, e, plat::HAlign::Left, plat::VAlign::Top, ink);
+        r.drawText(f, tag, e + 2, e, plat::HAlign::Left, plat::VAlign::Top, kBlack);
         return;
     }
 }
@@ -175,6 +381,10 @@ bool lookNamed(const std::string& word, PlaceholderStrip::Look& out) {
     else
         return false;
     return true;
+}
+
+PlaceholderLabel placeholderLabel(plat::Renderer& r, const PlaceholderStrip& s, int frame) {
+    return labelFor(r, s, choosePlan(r, s), frame);
 }
 
 bool makePlaceholderStrip(plat::Renderer& r, const PlaceholderStrip& s, plat::Image& out,
@@ -196,12 +406,20 @@ bool makePlaceholderStrip(plat::Renderer& r, const PlaceholderStrip& s, plat::Im
               std::to_string(s.framesPerLanguage);
         return false;
     }
+    for (const PlaceholderArea& a : s.areas)
+        if (a.w < 8 || a.h < 8 || a.x < 0 || a.y < 0 || a.x + a.w > s.w || a.y + a.h > s.h) {
+            err = what + ": area \"" + a.name + "\" at " + std::to_string(a.x) + " " +
+                  std::to_string(a.y) + " of " + std::to_string(a.w) + "x" + std::to_string(a.h) +
+                  " does not lie inside the " + std::to_string(s.w) + "x" + std::to_string(s.h) +
+                  " frame";
+            return false;
+        }
 
     uint32_t hash = nameHash(s.sprite);
     float hue = float(hash % 360);
     const plat::Color fills[2] = {hsv(hue, 0.55f, 0.42f), hsv(hue, 0.30f, 0.88f)};
     const plat::Color borders[2] = {hsv(hue, 0.60f, 0.18f), plat::Color{255, 214, 0, 255}};
-    const plat::Color inks[2] = {plat::Color{255, 255, 255, 255}, plat::Color{0, 0, 0, 255}};
+    const plat::Color inks[2] = {kWhite, kBlack};
 
     r.setOutputSize(s.w, s.h);
     r.setTarget(-1);
@@ -210,35 +428,29 @@ bool makePlaceholderStrip(plat::Renderer& r, const PlaceholderStrip& s, plat::Im
               std::to_string(s.h);
         return false;
     }
-    Layout layout = chooseLayout(r, s);
-    plat::FontId font = layout.fontSize ? r.defaultFont(layout.fontSize) : -1;
+    Plan plan = choosePlan(r, s);
+    std::vector<std::string> parts = captionParts(s);
 
     out.w = s.frames * s.w;
     out.h = s.h;
     out.rgba.assign(size_t(out.w) * size_t(out.h) * 4, 0);
     plat::Image frameImg;
     for (int f = 0; f < s.frames; ++f) {
-        int local = s.framesPerLanguage > 0 ? f % s.framesPerLanguage : f;
+        int local = localFrame(s, f);
         int look = (s.button && local == 1) ? 1 : 0;
         if (s.look != PlaceholderStrip::Look::Box) {
-            std::string tag = s.caption.empty() ? s.sprite : s.caption;
-            if (s.framesPerLanguage > 0) tag += "  lang " + std::to_string(f / s.framesPerLanguage);
-            const plat::Color outlines[2] = {hsv(hue, 0.85f, 0.95f), plat::Color{255, 214, 0, 255}};
-            drawSeeThrough(r, s, tag, outlines[look], plat::Color{0, 0, 0, 255});
+            int part = captionIndex(s, f);
+            plat::Color outline = look ? borders[1] : hsv(hue + 120.0f * float(part), 0.85f, 0.95f);
+            drawSeeThrough(r, s, parts[size_t(part)], outline);
         } else {
             r.clear(borders[look]);
             r.fillRect({float(kBorder), float(kBorder), float(s.w - 2 * kBorder),
                         float(s.h - 2 * kBorder)},
                        fills[look]);
-            std::vector<std::string> shown = linesFor(wordsFor(s, f), layout, f);
-            if (font != -1) {
-                int skip = r.textHeight(font, "X");
-                float top = std::floor((s.h - float(shown.size() * skip)) / 2);
-                for (size_t i = 0; i < shown.size(); ++i)
-                    r.drawText(font, shown[i], s.w / 2.0f, top + float(i * skip),
-                               plat::HAlign::Center, plat::VAlign::Top, inks[look]);
-            }
+            drawAreas(r, s, hue);
+            drawLabel(r, s, labelFor(r, s, plan, f), inks[look]);
         }
+        drawLanguageTag(r, s, f);
         if (!r.readPixels(frameImg) || frameImg.w != s.w || frameImg.h != s.h) {
             err = what + ": cannot read back frame " + std::to_string(f);
             return false;

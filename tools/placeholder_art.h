@@ -2,18 +2,29 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/render.h"
 
 namespace art {
 
+// A named place drawn on every frame of a map's placeholder: where the
+// player can click, before any highlight shows it.
+struct PlaceholderArea {
+    int x = 0, y = 0, w = 0, h = 0;
+    std::string name;
+};
+
 struct PlaceholderStrip {
-    std::string sprite;  // sprite name, printed on every frame
+    std::string sprite;  // sprite name, printed on every frame when there is room
     int frames = 1, w = 64, h = 32;
     int framesPerLanguage = 0;  // 0: not a language block; else frames form 2 blocks of this size
     bool button =
         false;  // local frame 0 normal, 1 hovered (within the block when a language block)
-    std::string caption;  // optional short human text (e.g. "Start"), printed too
+    // The human text (a button's glyph or word, a text's words). "A|B" gives
+    // local frame 0 the caption A and local frame 1 the caption B (and so on,
+    // round again when the frames outnumber the parts).
+    std::string caption;
     // How the frame is filled. Box: an opaque labelled box. Outline: a
     // coloured border around a transparent inside, the caption on a small tag
     // in the top left corner. Tint: a translucent fill inside a border, the
@@ -21,16 +32,38 @@ struct PlaceholderStrip {
     // them (highlights, selection bars, overlay backdrops) without hiding it.
     enum class Look { Box, Outline, Tint };
     Look look = Look::Box;
+    int captionSizeLimit = 0;  // > 0: the caption's font is at most this size (rows of buttons)
+    std::vector<PlaceholderArea> areas = {};  // named places drawn on every frame (maps)
 };
 
 // The look a packer keyword names ("box", "outline", "tint"); false if none.
 bool lookNamed(const std::string& word, PlaceholderStrip::Look& out);
 
+// What a box frame prints, most important first: the caption (wrapped over
+// lines, or cut short with "..." when even one word does not fit), then the
+// details line (language, frame, button state), then the sprite's name. A
+// part that does not fit is left out, lowest first; the caption stays in
+// every box that can hold one of its glyphs. Sizes are font sizes; 0: not shown.
+struct PlaceholderLabel {
+    int captionSize = 0;
+    std::vector<std::string> caption;
+    int detailSize = 0;
+    std::string details;
+    int nameSize = 0;
+    std::string name;
+    std::string languageTag;  // the corner tag of a language-framed frame ("lang 1", "1")
+};
+
+// The label of frame `frame` of the strip, laid out as makePlaceholderStrip
+// draws it (the whole strip shares one layout, measured on its widest frame).
+PlaceholderLabel placeholderLabel(plat::Renderer& r, const PlaceholderStrip& s, int frame);
+
 // Draws a horizontal strip of s.frames frames of s.w x s.h with the given
 // renderer (an Offscreen one; it may resize its output) and returns it in out.
-// Each frame is a labelled box: sprite name, frame number, language and
-// button state where they apply, and the caption. Returns false with err set
-// when the request does not describe a drawable strip.
+// Each frame is a labelled box (see PlaceholderLabel), lighter when it is a
+// hovered button frame, with a coloured language tag in the top right corner
+// of a language-framed frame. Returns false with err set when the request
+// does not describe a drawable strip.
 bool makePlaceholderStrip(plat::Renderer& r, const PlaceholderStrip& s, plat::Image& out,
                           std::string& err);
 
