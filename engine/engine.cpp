@@ -315,25 +315,8 @@ void Engine::loadPictures() {
             return LoadError(data_.path + ":" + std::to_string(s.line) + ": sprite " + s.name +
                              ": picture " + path + " " + what);
         };
-        if (std::string problem = files::readProblem(path); !problem.empty()) throw bad(problem);
-        FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f) throw bad("cannot be read (" + std::string(std::strerror(errno)) + ")");
-        unsigned char head[24] = {};
-        size_t n = std::fread(head, 1, sizeof head, f);
-        std::fclose(f);
-        static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-        if (n < sizeof head || std::memcmp(head, kSignature, 8) != 0 ||
-            std::memcmp(head + 12, "IHDR", 4) != 0)
-            throw bad("is not a PNG file");
-        auto be32 = [&](int at) {
-            return (uint32_t(head[at]) << 24) | (uint32_t(head[at + 1]) << 16) |
-                   (uint32_t(head[at + 2]) << 8) | uint32_t(head[at + 3]);
-        };
-        uint32_t w = be32(16), h = be32(20);
-        if (w != uint32_t(s.width) * uint32_t(s.frames) || h != uint32_t(s.height))
-            throw bad("is " + std::to_string(w) + " x " + std::to_string(h) +
-                      ", expected a strip of " + std::to_string(s.frames) + " frames of " +
-                      std::to_string(s.width) + " x " + std::to_string(s.height));
+        std::string fault = pictureFault(path, s.frames, s.width, s.height);
+        if (!fault.empty()) throw bad(fault);
         spriteTextures_[i] = kPictureUnloaded;
     }
     indexRoomPictures();

@@ -1,7 +1,11 @@
 #include "engine/gamedata.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -654,6 +658,29 @@ GameData loadGameDataFile(const std::string& path) {
     // Its kind and size are checked before a byte is read: a directory, a
     // device or a FIFO named as the game data is refused, never read.
     return parseGameData(files::readRegular(path, "game data file"), path);
+}
+
+std::string pictureFault(const std::string& path, int frames, int w, int h) {
+    if (std::string problem = files::readProblem(path); !problem.empty()) return problem;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return "cannot be read (" + std::string(std::strerror(errno)) + ")";
+    unsigned char head[24] = {};
+    size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (n < sizeof head || std::memcmp(head, kSignature, 8) != 0 ||
+        std::memcmp(head + 12, "IHDR", 4) != 0)
+        return "is not a PNG file";
+    auto be32 = [&](int at) {
+        return (uint32_t(head[at]) << 24) | (uint32_t(head[at + 1]) << 16) |
+               (uint32_t(head[at + 2]) << 8) | uint32_t(head[at + 3]);
+    };
+    uint32_t pw = be32(16), ph = be32(20);
+    if (pw != uint32_t(w) * uint32_t(frames) || ph != uint32_t(h))
+        return "is " + std::to_string(pw) + " x " + std::to_string(ph) + ", expected a strip of " +
+               std::to_string(frames) + " frames of " + std::to_string(w) + " x " +
+               std::to_string(h);
+    return "";
 }
 
 }  // namespace eng

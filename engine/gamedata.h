@@ -131,4 +131,12 @@ std::vector<DataToken> tokenizeDataLine(std::string_view line, const std::string
 GameData parseGameData(const std::string& text, const std::string& path);
 GameData loadGameDataFile(const std::string& path);
 
+// The rule every sprite's picture is held to when the game data loads (read
+// from the file's header only): a PNG file, a horizontal strip of `frames`
+// frames of w x h pixels. Returns "" when the file keeps it, else what is
+// wrong, to follow "picture PATH ": what keeps it from being read ("is
+// missing", "is a directory", ...), "is not a PNG file", or
+// "is 10 x 10, expected a strip of 2 frames of 48 x 48".
+std::string pictureFault(const std::string& path, int frames, int w, int h);
+
 }  // namespace eng

@@ -87,7 +87,7 @@ const HubRun kTown{"town",
                    townDump,
                    {280, 200, 500, 400},  // the veterinary clinic's highlight
                    {40, 200, 260, 400},   // the slaughter house
-                   {0, 420, 1024, 690}};  // the town picture
+                   {300, 0, 1024, 60}};   // the town picture's label and language tag
 const HubRun kCity{
     "city",
     "r5_city",

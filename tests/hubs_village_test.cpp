@@ -18,8 +18,8 @@ using hub::Value;
 constexpr int kCaption = 100202;
 constexpr int kHouse3Picture = 101203;
 constexpr Point kNowhere{600, 60};
-constexpr Point kBackToVillage{120, 730};   // the house rooms' back button
-constexpr Point kMainMenuButton{120, 730};  // the village's own
+constexpr Point kBackToVillage{120, 730};  // the house rooms' back button
+constexpr Point kMainMenuButton{120, 50};  // the village's own, away from the way back
 
 int rollover(int house) { return 100189 + house; }
 
@@ -131,6 +131,20 @@ TEST(VillageHub, BackFromAHouseItShowsTheVisitedMarkHoverShowsTheHighlightAndLea
     EXPECT_EQ(shown(v.g), std::vector<int>{4});
     EXPECT_EQ(v.g.frameOf(rollover(4)), 1);
     EXPECT_EQ(v.g.frameOf(kCaption), 0);
+}
+
+// The way back from a house and the village's main-menu button stand apart:
+// a quick second click where the way back was stays in the village.
+TEST(VillageHub, ASecondClickWhereTheWayBackWasStaysInTheVillage) {
+    Village v;
+    v.g.click(houseAt(4).x, houseAt(4).y);
+    ASSERT_EQ(v.g.room(), "r304_school");
+    v.g.click(kBackToVillage.x, kBackToVillage.y);
+    ASSERT_EQ(v.g.room(), "r3_village");
+    v.g.click(kBackToVillage.x, kBackToVillage.y);
+    EXPECT_EQ(v.g.room(), "r3_village");
+    v.g.click(kMainMenuButton.x, kMainMenuButton.y);
+    EXPECT_EQ(v.g.room(), "r2_main_menu");
 }
 
 TEST(VillageHub, HouseThreePictureShowsItsVisitedFrameAfterItsVisitOnly) {

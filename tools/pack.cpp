@@ -60,6 +60,7 @@ struct SpriteSrc {
     std::string name;
     std::vector<Tok> props;  // what the engine reads
     art::PlaceholderStrip art;
+    std::string row;  // placeholders of one row print their captions at one size
     std::string file;
     int line;
 };
@@ -108,7 +109,7 @@ int main(int argc, char** argv) {
                     header.push_back(join(t));
                 } else if (k == "sprite") {
                     if (t.size() < 2) fail(file, line, "sprite needs a name");
-                    SpriteSrc s{t[1].text, {}, {}, file, line};
+                    SpriteSrc s{t[1].text, {}, {}, {}, file, line};
                     s.art.sprite = s.name;
                     for (size_t i = 2; i < t.size(); ++i) {
                         const std::string& w = t[i].text;
@@ -118,6 +119,26 @@ int main(int argc, char** argv) {
                             s.art.button = true;
                         } else if (w == "caption" && i + 1 < t.size()) {
                             s.art.caption = t[++i].text;
+                        } else if (w == "row" && i + 1 < t.size()) {
+                            s.row = t[++i].text;
+                        } else if (w == "area") {
+                            if (i + 5 >= t.size() || !t[i + 5].quoted)
+                                fail(file, line,
+                                     "sprite " + s.name + ": area needs X Y W H and a quoted name");
+                            art::PlaceholderArea a;
+                            int* v[4] = {&a.x, &a.y, &a.w, &a.h};
+                            for (int k = 0; k < 4; ++k) {
+                                const std::string& n = t[i + 1 + size_t(k)].text;
+                                if (n.empty() || n.size() > 5 ||
+                                    n.find_first_not_of("0123456789") != std::string::npos)
+                                    fail(file, line,
+                                         "sprite " + s.name + ": area position \"" + n +
+                                             "\" is not a whole number from 0 to 99999");
+                                *v[k] = std::stoi(n);
+                            }
+                            a.name = t[i + 5].text;
+                            s.art.areas.push_back(a);
+                            i += 5;
                         } else if (w == "look") {
                             if (i + 1 >= t.size() || !art::lookNamed(t[i + 1].text, s.art.look))
                                 fail(file, line,
@@ -165,12 +186,53 @@ int main(int argc, char** argv) {
                 throw Failure{std::string("the game has creation code for room ") + rc.room +
                               ", which no source defines"};
 
+        // Drop-in art, checked first with the loader's own rule, so a bad
+        // picture fails the build with the message the game would give.
+        std::set<std::string> spriteNames;
+        for (const SpriteSrc& s : sprites) {
+            spriteNames.insert(s.name);
+            fs::path real = src / "art" / (s.name + ".png");
+            if (!fs::exists(real)) continue;
+            std::string fault = eng::pictureFault(real.string(), s.art.frames, s.art.w, s.art.h);
+            if (!fault.empty())
+                fail(s.file, s.line,
+                     "sprite " + s.name + ": picture " + real.string() + " " + fault);
+        }
+        if (fs::is_directory(src / "art"))
+            for (auto& e : fs::directory_iterator(src / "art"))
+                if (e.path().extension() == ".png" && !spriteNames.count(e.path().stem().string()))
+                    throw Failure{e.path().string() + ": no sprite is named " +
+                                  e.path().stem().string() +
+                                  " (a drop-in picture is named after its sprite)"};
+
         // Pictures.
         fs::create_directories(outDir / "sprites");
+        // Nothing stale: pictures of sprites that are gone go with them.
+        for (auto& e : fs::directory_iterator(outDir / "sprites"))
+            if (e.path().extension() == ".png" && !spriteNames.count(e.path().stem().string()))
+                fs::remove(e.path());
         std::string err;
         auto renderer =
             plat::Renderer::create(plat::Renderer::Mode::Offscreen, "pack", 64, 64, err);
         if (!renderer) throw Failure{"cannot draw placeholders: " + err};
+        // A row of like buttons shares the largest caption size that fits
+        // every member.
+        std::map<std::string, int> rowSize;
+        for (int pass = 0; pass < 3; ++pass) {
+            std::map<std::string, int> least;
+            for (SpriteSrc& s : sprites) {
+                if (s.row.empty()) continue;
+                auto it = rowSize.find(s.row);
+                s.art.captionSizeLimit = it == rowSize.end() ? 0 : it->second;
+                int size = art::placeholderLabel(*renderer, s.art, 0).captionSize;
+                auto [at, fresh] = least.emplace(s.row, size);
+                if (!fresh) at->second = std::min(at->second, size);
+            }
+            if (least == rowSize) break;
+            rowSize = least;
+        }
+        for (SpriteSrc& s : sprites)
+            if (!s.row.empty()) s.art.captionSizeLimit = rowSize[s.row];
         for (const SpriteSrc& s : sprites) {
             fs::path real = src / "art" / (s.name + ".png");
             fs::path dst = outDir / "sprites" / (s.name + ".png");

@@ -1,0 +1,127 @@
+// Drop-in art: the packer holds every data/art/*.png to the loader's own rule
+// and fails the build with the loader's message; a good drop-in replaces the
+// placeholder, and once it is removed the placeholder is back, with nothing
+// stale left beside the packed data.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/render.h"
+#include "tests/support/hub_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kPacker = GAME_BINARY_DIR "/tools/ios_pack";
+
+struct Packed {
+    int code = -1;
+    std::string err;
+};
+
+// A copy of the game's data sources (without any drop-ins of the tree's own).
+void copySources(const fs::path& to) {
+    fs::create_directories(to / "art");
+    for (auto& e : fs::directory_iterator(GAME_SOURCE_DIR "/data"))
+        if (e.path().extension() == ".ios") fs::copy_file(e.path(), to / e.path().filename());
+}
+
+Packed pack(const hub::Scratch& s) {
+    std::string cmd = "'" + kPacker + "' '" + s.path("data") + "' '" + s.path("out/game.ios") +
+                      "' 2>'" + s.path("err.txt") + "'";
+    int status = std::system(cmd.c_str());
+    Packed p;
+    if (WIFEXITED(status)) p.code = WEXITSTATUS(status);
+    p.err = hub::readFile(s.path("err.txt"));
+    return p;
+}
+
+void writePng(const std::string& path, int w, int h) {
+    plat::Image img{w, h, std::vector<uint8_t>(size_t(w) * size_t(h) * 4, 200)};
+    std::string err;
+    ASSERT_TRUE(plat::savePng(img, path, err)) << err;
+}
+
+std::string bytes(const std::string& path) { return hub::readFile(path); }
+
+// "10_title.ios:LINE:", where the source defines the sprite.
+std::string whereDefined(const std::string& sprite) {
+    std::istringstream in(hub::readFile(GAME_SOURCE_DIR "/data/10_title.ios"));
+    int n = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++n;
+        if (line.rfind("sprite " + sprite + " ", 0) == 0)
+            return "10_title.ios:" + std::to_string(n) + ": sprite " + sprite + ": picture ";
+    }
+    return "(not defined in 10_title.ios)";
+}
+
+TEST(ArtDropIns, ABadDropInFailsThePackWithTheLoadersMessage) {
+    struct Case {
+        const char* name;
+        const char* file;  // under data/art/
+        int w, h;          // a PNG of this size; 0: a text file
+        std::string message;
+    };
+    // spr_button_close: 2 frames of 48 x 48, defined in data/10_title.ios.
+    const Case cases[] = {
+        {"wrong size", "spr_button_close.png", 10, 10, whereDefined("spr_button_close")},
+        {"wrong size", "spr_button_close.png", 10, 10,
+         "spr_button_close.png is 10 x 10, expected a strip of 2 frames of 48 x 48"},
+        {"one frame of two", "spr_button_close.png", 48, 48,
+         "is 48 x 48, expected a strip of 2 frames of 48 x 48"},
+        {"not a PNG", "spr_button_close.png", 0, 0, "spr_button_close.png is not a PNG file"},
+        {"named after no sprite", "spr_no_such_sprite.png", 8, 8,
+         "no sprite is named spr_no_such_sprite"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hub::Scratch s;
+        copySources(s.path("data"));
+        std::string art = s.path("data/art/") + c.file;
+        if (c.w)
+            writePng(art, c.w, c.h);
+        else
+            hub::writeFile(art, "not a picture\n");
+        Packed p = pack(s);
+        EXPECT_EQ(p.code, 1) << p.err;
+        EXPECT_NE(p.err.find(c.message), std::string::npos) << p.err;
+        EXPECT_FALSE(fs::exists(s.path("out/game.ios")));
+    }
+}
+
+TEST(ArtDropIns, ADropInReplacesThePlaceholderUntilItIsRemoved) {
+    hub::Scratch s;
+    copySources(s.path("data"));
+    writePng(s.path("data/art/spr_button_close.png"), 96, 48);
+    fs::create_directories(s.path("out/sprites"));
+    writePng(s.path("out/sprites/spr_gone_long_ago.png"), 4, 4);  // from an older pack
+
+    Packed p = pack(s);
+    ASSERT_EQ(p.code, 0) << p.err;
+    EXPECT_EQ(bytes(s.path("out/sprites/spr_button_close.png")),
+              bytes(s.path("data/art/spr_button_close.png")));
+    EXPECT_FALSE(fs::exists(s.path("out/sprites/spr_gone_long_ago.png")));
+    // The packed data loads with it, by the loader's own checks.
+    hub::Game g(s.path("out/game.ios"));
+    EXPECT_EQ(g.room(), "r1_title");
+
+    fs::remove(s.path("data/art/spr_button_close.png"));
+    p = pack(s);
+    ASSERT_EQ(p.code, 0) << p.err;
+    plat::Image placeholder = hub::readPng(s.path("out/sprites/spr_button_close.png"));
+    EXPECT_EQ(placeholder.w, 96);
+    EXPECT_EQ(placeholder.h, 48);
+    EXPECT_EQ(bytes(s.path("out/sprites/spr_button_close.png")),
+              bytes(GAME_BINARY_DIR "/sprites/spr_button_close.png"))
+        << "the placeholder is not back";
+}
+
+}  // namespace
