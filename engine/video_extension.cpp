@@ -96,6 +96,10 @@ double VideoExtension::add(const std::string& path) {
     return h;
 }
 
+std::string VideoExtension::notARegularFile(const std::string& path) {
+    return plat::VideoDecoder::notARegularFile(path);
+}
+
 bool VideoExtension::exists(double h) const { return find(h) != nullptr; }
 
 void VideoExtension::play(double h) {

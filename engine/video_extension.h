@@ -53,6 +53,10 @@ public:
     size_t openCount() const { return videos_.size(); }
     // Why the last add gave -1 (names the file); empty after a successful add.
     const std::string& lastError() const { return lastError_; }
+    // Why path cannot be a video when something other than a regular file is
+    // there (a directory, a FIFO, a dangling link...); empty for a regular
+    // file and when nothing is there at all.
+    static std::string notARegularFile(const std::string& path);
 
 private:
     struct Video;

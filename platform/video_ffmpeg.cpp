@@ -351,7 +351,10 @@ std::unique_ptr<VideoDecoder::Impl> openInput(std::unique_ptr<VideoDecoder::Impl
     int ret = avformat_open_input(&d->fmt, name.c_str(), av_find_input_format("webm"), &opts);
     av_dict_free(&opts);
     if (ret < 0) {
-        err = "cannot open video " + where + ": " + avError(ret);
+        err = "cannot open video " + where + ": " +
+              (d->input.size == 0           ? std::string("the file is empty")
+               : ret == AVERROR_INVALIDDATA ? "not a WebM video: " + avError(ret)
+                                            : avError(ret));
         return nullptr;
     }
     ret = avformat_find_stream_info(d->fmt, nullptr);

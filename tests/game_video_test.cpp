@@ -4,15 +4,21 @@
 // ffmpeg when the suite runs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "tests/support/game_fixture.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using gt::DataFolder;
 using gt::GameRun;
 using Bytes = std::vector<uint8_t>;
@@ -208,19 +214,56 @@ TEST_F(VideoPlayer, GameEndReleasesEverything) {
     EXPECT_EQ(run.engine().liveSurfaces(), 0u);
 }
 
-TEST_F(VideoPlayer, FilesThatAreNoVideoLeaveAnEmptyPlayer) {
+TEST_F(VideoPlayer, FilesThatAreNoVideoLeaveAnEmptyPlayerAndSayWhy) {
+    // Another clip the game could be made to play: a playlist below names it.
+    DataFolder other;
+    other.copyIn(gt::clips().red, "elsewhere.mkv");
+    const std::string playlist =
+        "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n"
+        "#EXTINF:0.5,\n" +
+        other.file("elsewhere.mkv") + "\n#EXTINF:0.5,\n../" +
+        fs::path(other.file("")).parent_path().filename().string() +
+        "/elsewhere.mkv\n#EXT-X-ENDLIST\n";
     struct Case {
         const char* name;
-        const char* bytes;  // null: no file
+        std::function<void(const std::string& path)> make;  // null: no file
+        const char* says;                                   // the console's reason; null: silent
+    };
+    auto bytes = [](std::string b) {
+        return [b](const std::string& path) { std::ofstream(path, std::ios::binary) << b; };
     };
     const Case cases[] = {
-        {"missing", nullptr}, {"empty", ""}, {"not a video", "this is not a webm file\n"}};
+        {"missing", nullptr, nullptr},
+        {"empty", bytes(""), ": the file is empty"},
+        {"not a video", bytes("this is not a webm file\n"), ": not a WebM video: "},
+        {"a playlist naming another clip", bytes(playlist), ": not a WebM video: "},
+        {"a directory", [](const std::string& p) { fs::create_directory(p); },
+         ": not a regular file: a directory"},
+        {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+         ": not a regular file: a FIFO"},
+        {"a link to itself", [](const std::string& p) { fs::create_symlink(p, p); },
+         ": not a regular file: a loop of symbolic links"},
+        {"a dangling link", [](const std::string& p) { fs::create_symlink(p + ".gone", p); },
+         ": not a regular file: a symbolic link to nothing"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DataFolder folder;
-        if (c.bytes) folder.put("media_intro.webm", c.bytes);
+        const std::string path = folder.file("media_intro.webm");
+        if (c.make) c.make(path);
         GameRun run(folder.gameFile());
         EXPECT_EQ(handle(run), -1);
+        std::vector<std::string> console = run.traced("console");
+        if (!c.says) {
+            EXPECT_TRUE(console.empty()) << console[0];
+        } else {
+            ASSERT_EQ(console.size(), 1u);
+            const std::string start = "cannot open video '" + path + "'" + c.says;
+            EXPECT_EQ(console[0].substr(0, start.size()), start) << console[0];
+            EXPECT_NE(console[0].find("; the player stays empty"), std::string::npos) << console[0];
+        }
+        for (const std::string& line : run.traced("video"))
+            EXPECT_EQ(line, "add \"" + path + "\" -1") << "nothing else is opened";
         EXPECT_EQ(run.engine().video().openCount(), 0u);
         EXPECT_EQ(run.engine().liveBuffers(), 0u);
         run.click(kVideoButton[0], kVideoButton[1]);

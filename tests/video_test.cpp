@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "engine/video_extension.h"
 #include "platform/video.h"
 
@@ -63,6 +65,21 @@ protected:
         ok = ok &&
              sh(ff + "-f concat -safe 0 -i " + q("parts.txt") + " -c copy " + q("resize.webm"));
         ok = ok && sh(ff + "-f lavfi -i sine=d=0.5 -c:a libvorbis " + q("sound.webm"));
+        // The same clip in another container, and in WebM's container with another codec.
+        ok = ok && sh(ff + "-i " + q("clip.webm") + " -c copy " + q("clip.mkv"));
+        ok = ok && sh(ff + "-i " + q("clip.webm") + " -c:v mpeg4 -f matroska " + q("mpeg4.webm"));
+        ok = ok && sh(ff + "-i " + q("clip.webm") + " -c:v mpeg4 -f mp4 " + q("mp4.webm"));
+        // A playlist that names the clip by its absolute path and by a path up and back.
+        std::ofstream(dir / "playlist.webm")
+            << "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n"
+            << "#EXTINF:1.0,\n"
+            << file("clip.mkv") << "\n#EXTINF:1.0,\n../" << dir.filename().string()
+            << "/clip.mkv\n#EXT-X-ENDLIST\n";
+        fs::create_directory(dir / "folder.webm");
+        ok = ok && mkfifo(file("fifo.webm").c_str(), 0600) == 0;
+        fs::create_symlink(dir / "loop.webm", dir / "loop.webm");
+        fs::create_symlink(dir / "gone.webm", dir / "dangling.webm");
+        fs::create_symlink(dir / "clip.webm", dir / "link.webm");
         std::ofstream(dir / "empty.webm");
         std::ofstream garbage(dir / "garbage.webm", std::ios::binary);
         std::mt19937 rng(1234);
@@ -115,19 +132,33 @@ TEST_F(VideoTest, OpensAtTheFirstFrameSizeAsOpaqueRgba) {
 TEST_F(VideoTest, RefusesFilesThatAreNotVideosAndSaysWhy) {
     struct Case {
         const char* name;
-        const char* reason;
+        const char* opening;  // the message starts "<opening> '<path>'", then
+        const char* reason;   // this
+        bool notAFile;        // refused before a byte is read
     } cases[] = {
-        {"missing.webm", "cannot open video '"},
-        {"empty.webm", "cannot open video '"},
-        {"garbage.webm", "cannot open video '"},
-        {"sound.webm", "no video stream in '"},
+        {"missing.webm", "cannot open video", ": no such file", false},
+        {"empty.webm", "cannot open video", ": the file is empty", false},
+        {"garbage.webm", "cannot open video", ": not a WebM video: Invalid data found", false},
+        {"sound.webm", "no video stream in", "", false},
+        {"mpeg4.webm", "cannot decode video",
+         ": its video stream is mpeg4, not one of WebM's (VP8, VP9, AV1)", false},
+        {"mp4.webm", "cannot open video", ": not a WebM video: Invalid data found", false},
+        // It would play through the playlist demuxer: it is a playlist and nothing else.
+        {"playlist.webm", "cannot open video", ": not a WebM video: Invalid data found", false},
+        {"folder.webm", "cannot open video", ": not a regular file: a directory", true},
+        {"fifo.webm", "cannot open video", ": not a regular file: a FIFO", true},
+        {"loop.webm", "cannot open video", ": not a regular file: a loop of symbolic links", true},
+        {"dangling.webm", "cannot open video", ": not a regular file: a symbolic link to nothing",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = file(c.name);
         std::string err;
         EXPECT_EQ(plat::VideoDecoder::open(path, err), nullptr);
-        EXPECT_EQ(err.rfind(c.reason + path + "'", 0), 0u) << err;
+        const std::string start = std::string(c.opening) + " '" + path + "'" + c.reason;
+        EXPECT_EQ(err.substr(0, start.size()), start);
+        EXPECT_EQ(plat::VideoDecoder::notARegularFile(path), c.notAFile ? err : "");
 
         eng::VideoExtension ext;
         std::vector<std::string> trace;
@@ -139,6 +170,24 @@ TEST_F(VideoTest, RefusesFilesThatAreNotVideosAndSaysWhy) {
         EXPECT_FALSE(ext.exists(-1));
         EXPECT_EQ(ext.openCount(), 0u);
         EXPECT_EQ(trace, std::vector<std::string>{"add \"" + path + "\" -1"});
+    }
+}
+
+TEST_F(VideoTest, PlaysWebmFromARegularFileOrALinkToOne) {
+    if (!sh("command -v ffprobe")) GTEST_SKIP() << "ffprobe is not on PATH";
+    // The playlist is a working one: it must be refused for what it is, not by accident.
+    EXPECT_NE(capture("ffprobe -v error -f hls -select_streams v -show_entries stream=codec_name "
+                      "-of csv=p=0 " +
+                      q("playlist.webm"))
+                  .find("vp8"),
+              std::string::npos);
+    for (const char* name : {"clip.webm", "link.webm", "clip.mkv"}) {
+        SCOPED_TRACE(name);
+        std::string err;
+        auto d = plat::VideoDecoder::open(file(name), err);
+        ASSERT_TRUE(d) << err;
+        EXPECT_EQ(Bytes(d->frame(), d->frame() + d->frameBytes()), clipAt(0));
+        EXPECT_EQ(plat::VideoDecoder::notARegularFile(file(name)), "");
     }
 }
 

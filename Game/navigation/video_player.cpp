@@ -22,12 +22,16 @@ void playerCreate(Instance& self, Instance&) {
     self[v] = -1;
     self[is_playing] = 0;
     self[fname] = self[working_directory].value() + m.file;
-    if (file_exists(self[fname])) {
+    if (!file_exists(self[fname])) {
+        // No file: no video, and nothing to say. Something else by its name
+        // (a directory, a FIFO, a dangling link) is said to be what it is.
+        const std::string why = eng::VideoExtension::notARegularFile(self[fname].value().str());
+        if (!why.empty()) engine().console(why + "; the player stays empty");
+    } else {
         self[v] = video_add(self[fname]);
         // A file that is there but does not open as a video counts as missing.
         if (!video_exists(self[v])) {
-            engine().console("video " + self[fname].value().str() +
-                             " cannot be played; the player stays empty");
+            engine().console(engine().video().lastError() + "; the player stays empty");
         } else {
             if (m.playsAtOnce) video_play(self[v]);
             self[w] = video_get_width(self[v]);
