@@ -812,9 +812,16 @@ int Engine::createBuffer(size_t size, int alignment) {
         fatal("buffer_create: bad alignment " + std::to_string(alignment));
     Buffer b;
     size_t align = static_cast<size_t>(alignment);
-    b.storage.reset(new uint8_t[size + align]());
+    // The bytes start half a page into a page: frames copied from a buffer
+    // into a texture, whose rows begin near a page's start, would otherwise
+    // share their offsets within 4 KiB pages with it, which slows the copy
+    // many times. Then up to the alignment asked for.
+    constexpr uintptr_t kPage = 4096, kHalf = kPage / 2;
+    b.storage.reset(new uint8_t[size + kPage + align]());
     uintptr_t base = reinterpret_cast<uintptr_t>(b.storage.get());
-    b.data = b.storage.get() + ((align - base % align) % align);
+    uintptr_t at = base + (kHalf + kPage - base % kPage) % kPage;
+    at += (align - at % align) % align;
+    b.data = b.storage.get() + (at - base);
     b.size = size;
     b.visit = visit_;
     int id = nextBuffer_++;
