@@ -1,8 +1,9 @@
 // The video player's cost per video frame, as the game pays it: decode (with
-// the conversion to RGBA), grab into a buffer, upload into a surface. Against
-// it, plain decoding of the same file with FFmpeg's libraries (demux and
-// decode only, the same single decoding thread). The clip, 640x480 VP8 at
-// 30 frames per second, is made with the ffmpeg command when the run starts.
+// the conversion to RGBA), grab into a buffer the engine made, upload into a
+// surface. Against it, the anchor: the same file decoded and converted to
+// RGBA with FFmpeg's libraries directly, on the same single thread. The clip,
+// 640x480 VP8 at 30 frames per second, is made with the ffmpeg command when
+// the run starts.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,12 +13,15 @@
 
 #include <unistd.h>
 
+#include "engine/engine.h"
 #include "engine/video_extension.h"
 #include "platform/render.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
 }
 
 namespace {
@@ -63,30 +67,40 @@ void BM_PlayerFrame(benchmark::State& state) {
     auto renderer =
         plat::Renderer::create(plat::Renderer::Mode::Offscreen, "bench", 1024, 768, err);
     if (!renderer) return state.SkipWithError(("no offscreen output: " + err).c_str());
-    eng::VideoExtension video;
+    eng::Engine engine(eng::Options{});
+    eng::VideoExtension& video = engine.video();
     const double h = video.add(path);
     if (h < 0) return state.SkipWithError(video.lastError().c_str());
     const int w = static_cast<int>(video.width(h)), ht = static_cast<int>(video.height(h));
-    std::vector<uint8_t> buffer(static_cast<size_t>(w) * ht * 4);
+    // The player's buffer: 8 bytes a pixel, aligned to 8, made by the engine.
+    eng::Engine::Buffer* buffer =
+        engine.buffer(engine.createBuffer(static_cast<size_t>(w) * ht * 8, 8));
     const plat::TextureId surface = renderer->createTarget(w, ht);
     if (surface < 0) return state.SkipWithError("no surface");
     video.play(h);
     for (auto _ : state) {
         video.advance(1.0 / kRate);              // one new frame of the clip each time
         if (!video.isPlaying(h)) video.play(h);  // the end: from the start again
-        video.grabFrame(h, buffer.data(), buffer.size());
-        renderer->updateTexture(surface, buffer.data(), w * 4);
+        video.grabFrame(h, buffer->data, buffer->size);
+        renderer->updateTexture(surface, buffer->data, w * 4);
     }
     video.releaseAll();
 }
 
+// Decodes and converts to RGBA as FFmpeg's own examples do: one thread, the
+// picture converted into a buffer of FFmpeg's own alignment.
 struct PlainDecoder {
     AVFormatContext* fmt = nullptr;
     AVCodecContext* codec = nullptr;
     AVPacket* pkt = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
+    SwsContext* sws = nullptr;
+    uint8_t* rgba[4] = {};
+    int rgbaStride[4] = {};
     int stream = -1;
     ~PlainDecoder() {
+        av_freep(&rgba[0]);
+        sws_freeContext(sws);
         av_frame_free(&frame);
         av_packet_free(&pkt);
         avcodec_free_context(&codec);
@@ -100,7 +114,16 @@ struct PlainDecoder {
         if (stream < 0 || !dec || !(codec = avcodec_alloc_context3(dec))) return false;
         if (avcodec_parameters_to_context(codec, fmt->streams[stream]->codecpar) < 0) return false;
         codec->thread_count = 1;
-        return avcodec_open2(codec, dec, nullptr) >= 0;
+        if (avcodec_open2(codec, dec, nullptr) < 0) return false;
+        return av_image_alloc(rgba, rgbaStride, codec->width, codec->height, AV_PIX_FMT_RGBA, 64) >=
+               0;
+    }
+    bool convert() {
+        sws = sws_getCachedContext(
+            sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+            codec->width, codec->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        return sws && sws_scale(sws, frame->data, frame->linesize, 0, frame->height, rgba,
+                                rgbaStride) == codec->height;
     }
     // The next frame; at the end of the file, back to its start.
     bool next() {
@@ -125,16 +148,17 @@ struct PlainDecoder {
     }
 };
 
-void BM_PlainDecode(benchmark::State& state) {
+void BM_VideoAnchor(benchmark::State& state) {
     const std::string& path = clip().path;
     if (path.empty()) return state.SkipWithError(clip().failure.c_str());
     PlainDecoder d;
     if (!d.open(path)) return state.SkipWithError("FFmpeg cannot open the clip");
     for (auto _ : state)
-        if (!d.next()) return state.SkipWithError("FFmpeg cannot decode the clip");
+        if (!d.next() || !d.convert())
+            return state.SkipWithError("FFmpeg cannot decode and convert the clip");
 }
 
 }  // namespace
 
 BENCHMARK(BM_PlayerFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlainDecode)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VideoAnchor)->Unit(benchmark::kMicrosecond);
