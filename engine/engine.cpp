@@ -241,7 +241,6 @@ void Engine::bindRecord() {
     // Functions: a game data script, else an extension function, else an
     // engine function; a name that is one of the record's variables holds a
     // method and keeps -1. Anything else cannot run.
-    const auto& table = functionTable();
     for (FuncNameRecord** f = r.funcs; *f; ++f) {
         FuncNameRecord& rec = **f;
         std::string name = rec.name;

@@ -123,11 +123,15 @@ TEST(BindingRecord, FixedObjectIndexes) {
         {376, "o432_menu_hover"}};
     for (const game::ObjectDecl& d : game::objects()) {
         auto it = fixed.find(d.index);
-        if (it != fixed.end())
+        if (it != fixed.end()) {
             EXPECT_EQ(d.name, it->second) << "index " << d.index << " belongs to " << it->second;
+        }
     }
-    for (const auto& [index, name] : fixed)
-        if (const game::ObjectDecl* d = game::objectNamed(name)) EXPECT_EQ(d->index, index) << name;
+    for (const auto& [index, name] : fixed) {
+        if (const game::ObjectDecl* d = game::objectNamed(name)) {
+            EXPECT_EQ(d->index, index) << name;
+        }
+    }
     for (const char* built : {"o1_video", "obj_example", "o411_video"})
         EXPECT_NE(game::objectNamed(built), nullptr);
 }

@@ -214,7 +214,9 @@ TEST_P(EngineBufferToSurface, NeverReadsPastTheBuffer) {
     g.frame();
     EXPECT_EQ(fx::pixel(g.screen(), 20, 20) == kRed, c.copied);
     EXPECT_EQ(g.console().size(), c.copied ? 0u : 1u);
-    if (!c.copied) EXPECT_NE(g.console()[0].find("buffer_set_surface"), std::string::npos);
+    if (!c.copied) {
+        EXPECT_NE(g.console()[0].find("buffer_set_surface"), std::string::npos);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, EngineBufferToSurface,
@@ -253,7 +255,9 @@ TEST_P(EngineBufferPoke, OutOfRangeWritesNothingAndSaysSo) {
     }
     EXPECT_EQ(bytes, expected);
     EXPECT_EQ(g.console().size(), c.written ? 0u : 1u);
-    if (!c.written) EXPECT_NE(g.console()[0].find("buffer_poke"), std::string::npos);
+    if (!c.written) {
+        EXPECT_NE(g.console()[0].find("buffer_poke"), std::string::npos);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, EngineBufferPoke,

@@ -199,9 +199,11 @@ TEST(KnowledgeData, TheCoversLieOnTheSlidesPicture) {
     EXPECT_EQ(s.speed, 0);
     EXPECT_FALSE(slides.bgStretch);
     const Box picture{slides.bgX, slides.bgY, slides.bgX + s.width, slides.bgY + s.height};
-    for (const Document& d : kDocuments)
-        if (d.room == std::string(kFurther))
+    for (const Document& d : kDocuments) {
+        if (d.room == std::string(kFurther)) {
             EXPECT_TRUE(holds(picture, d.x1, d.y1) && holds(picture, d.x2, d.y2)) << d.file;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- rooms

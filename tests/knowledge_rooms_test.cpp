@@ -92,9 +92,11 @@ TEST(OriginBackground, AnyOtherOriginLeavesTheLayersAsTheRoomDataHasThem) {
         enterFrom(g, "r2_main_menu", room);
         const eng::RoomDef& def =
             g.engine().data().rooms.at(static_cast<size_t>(g.roomIndex(room)));
-        for (const eng::LayerDef& l : def.layers)
-            if (l.name.rfind("Background_", 0) == 0)
+        for (const eng::LayerDef& l : def.layers) {
+            if (l.name.rfind("Background_", 0) == 0) {
                 EXPECT_EQ(g.shown(l.name), l.visible) << l.name;
+            }
+        }
     }
 }
 

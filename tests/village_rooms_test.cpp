@@ -51,9 +51,11 @@ TEST(HealthFacility, GoesOnWithoutALayerItNames) {
     Game g(data.gameFile());
     g.console.clear();
     g.enter("r310_health_facility", 1);
-    for (int slide : kLanguageBackgrounds)
-        if (slide != 16)
+    for (int slide : kLanguageBackgrounds) {
+        if (slide != 16) {
             EXPECT_EQ(g.layer("Backgrounds_" + std::to_string(slide)).bgFrame, 1) << slide;
+        }
+    }
     EXPECT_TRUE(g.console.empty()) << "the creation code wrote: " << g.console.front();
     // The slide control's Step names the missing layer and goes on.
     for (int k = 1; k < 16; ++k) g.clickOn(100065);
