@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -21,7 +22,25 @@ namespace {
 
 const char* const kUsage =
     "usage: game [-game FILE] [--headless] [--frames N] [--input FILE] [--trace FILE|-]\n"
-    "            [--dump FRAME:FILE]... [--screenshot FRAME:FILE.png]...";
+    "            [--dump FRAME:FILE]... [--screenshot FRAME:FILE.png]...\n"
+    "       game --help | --version";
+
+const char* const kHelp =
+    "Taenia solium: an educational point-and-click game about the pork tapeworm.\n"
+    "\n"
+    "Options (each long option's value may also follow an =, as in --frames=10):\n"
+    "  -game FILE                  the game data file (default: game.ios beside the game)\n"
+    "  --headless                  no window: an offscreen 1024x768 output on a fixed clock\n"
+    "  --frames N                  run frames 0 .. N-1, then end the game\n"
+    "  --input FILE                scripted input, one command a line: FRAME COMMAND ARGS\n"
+    "  --trace FILE|-              write the trace to FILE (-: standard output)\n"
+    "  --dump FRAME:FILE           after frame FRAME, write the state as JSON to FILE\n"
+    "  --screenshot FRAME:FILE.png save the first drawn frame at or after FRAME as PNG\n"
+    "  --help                      show this help and end\n"
+    "  --version                   show the game's version and end\n"
+    "\n"
+    "Exit codes: 0 normal end, 1 fatal run-time error, 2 bad command line, input or data.\n"
+    "The README describes the input script, the trace and the dumps.\n";
 
 long long parseCount(const std::string& s, const std::string& what) {
     if (s.empty() || s.size() > 15) throw LoadError("bad " + what + " \"" + s + "\"\n" + kUsage);
@@ -58,30 +77,53 @@ int keyByName(const std::string& k) {
 RunConfig parseCommandLine(const std::vector<std::string>& args) {
     RunConfig c;
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> const std::string& {
+        // A long option may carry its value after an "=": --frames=10.
+        std::string a = args[i];
+        std::optional<std::string> inlineValue;
+        if (a.rfind("--", 0) == 0 || a.rfind("-game=", 0) == 0) {
+            if (size_t eq = a.find('='); eq != std::string::npos) {
+                inlineValue = a.substr(eq + 1);
+                a.erase(eq);
+            }
+        }
+        auto value = [&]() -> std::string {
+            if (inlineValue) return *inlineValue;
             if (i + 1 >= args.size()) throw LoadError(a + " needs a value\n" + kUsage);
             return args[++i];
         };
-        if (a == "-game")
+        auto noValue = [&] {
+            if (inlineValue) throw LoadError(a + " takes no value\n" + kUsage);
+        };
+        if (a == "-game") {
             c.gameFile = value();
-        else if (a == "--headless")
+        } else if (a == "--headless") {
+            noValue();
             c.headless = true;
-        else if (a == "--frames")
+        } else if (a == "--frames") {
             c.frames = parseCount(value(), "--frames");
-        else if (a == "--input")
+        } else if (a == "--input") {
             c.inputFile = value();
-        else if (a == "--trace")
+        } else if (a == "--trace") {
             c.traceFile = value();
-        else if (a == "--dump")
+        } else if (a == "--dump") {
             c.dumps.push_back(frameAndFile(value(), "--dump"));
-        else if (a == "--screenshot")
+        } else if (a == "--screenshot") {
             c.screenshots.push_back(frameAndFile(value(), "--screenshot"));
-        else
-            throw LoadError("unknown option \"" + a + "\"\n" + kUsage);
+        } else if (a == "--help" || a == "--version") {
+            noValue();
+            // What comes after is not read: the run is only the help or the version.
+            (a == "--help" ? c.help : c.version) = true;
+            return c;
+        } else {
+            throw LoadError("unknown option \"" + args[i] + "\"\n" + kUsage);
+        }
     }
     return c;
 }
+
+std::string helpText() { return std::string(kUsage) + "\n\n" + kHelp; }
+
+std::string versionText() { return std::string("game (Taenia solium) ") + GAME_VERSION + "\n"; }
 
 const FrameInput* ScriptedInput::at(long long frame) const {
     auto it = frames.find(frame);
@@ -413,6 +455,10 @@ int runGameMain(int argc, char** argv, InitRecordFn init) {
     } catch (const LoadError& e) {
         std::cerr << "game: " << e.what() << "\n";
         return 2;
+    }
+    if (cfg.help || cfg.version) {
+        std::cout << (cfg.help ? helpText() : versionText()) << std::flush;
+        return std::cout ? 0 : 2;
     }
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);

@@ -21,10 +21,15 @@ struct RunConfig {
     std::string traceFile;                                       // "-": standard output
     std::vector<std::pair<long long, std::string>> dumps;        // frame, file
     std::vector<std::pair<long long, std::string>> screenshots;  // frame, file
+    bool help = false;     // --help: the usage on standard output, nothing runs
+    bool version = false;  // --version: the version on standard output, nothing runs
 };
 
-// Throws LoadError with a usage message on a bad command line.
+// Throws LoadError with a usage message on a bad command line. Long options
+// take their value as the next argument or after an "=" (--frames=10).
 RunConfig parseCommandLine(const std::vector<std::string>& args);
+std::string helpText();     // what --help prints
+std::string versionText();  // what --version prints
 
 // Scripted input, by frame.
 struct ScriptedInput {

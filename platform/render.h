@@ -32,7 +32,9 @@ struct Image {
 enum class HAlign { Left = 0, Center = 1, Right = 2 };
 enum class VAlign { Top = 0, Middle = 1, Bottom = 2 };
 
-// One raw input event, in window pixels. Keys use the engine's key numbers
+// One raw input event, pointer positions in the picture's pixels (in a
+// window whose shape differs from the picture's, the letterbox undone: a
+// point on a bar lies outside 0..w-1 or 0..h-1). Keys use the engine's key numbers
 // (see keyNumber in render_sdl.cpp): 32 space, 27 escape, 107 keypad plus,
 // 109 keypad minus, 189 the main row minus, letters by their upper-case code, digits 48-57.
 struct InputEvent {
@@ -50,8 +52,9 @@ class Renderer {
 public:
     enum class Mode { Window, Offscreen };
 
-    // Creates the output: a resizable window of w x h, or an offscreen
-    // software target of w x h. Returns null and sets err on failure.
+    // Creates the output: a resizable window showing a picture of w x h
+    // (scaled to fit the window, its shape kept, centred between black bars),
+    // or an offscreen software target of w x h. Returns null and sets err on failure.
     static std::unique_ptr<Renderer> create(Mode mode, const std::string& title, int w, int h,
                                             std::string& err);
     ~Renderer();
@@ -59,9 +62,9 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     Mode mode() const;
-    int outputWidth() const;  // window (or offscreen) width in pixels
+    int outputWidth() const;  // the picture's width in pixels (not the window's)
     int outputHeight() const;
-    void setOutputSize(int w, int h);  // resizes the window (offscreen: the target)
+    void setOutputSize(int w, int h);  // resizes the picture and the window (offscreen: the target)
 
     // Textures. Ids are never reused while the renderer lives. A picture
     // larger than the renderer's largest texture is kept as several textures
@@ -100,7 +103,8 @@ public:
     // A texture cannot be drawn into itself.
     void drawTexture(TextureId t, const RectI& src, const RectF& dst, float alpha, Color tint);
 
-    // Text. The default font is DejaVu Sans at the given size.
+    // Text. The default font is the system's sans-serif font (defaultFontFile),
+    // looked up once per renderer.
     FontId loadFont(const std::string& path, int size, std::string& err);
     FontId defaultFont(int size);
     int textWidth(FontId f, const std::string& utf8);
@@ -124,7 +128,8 @@ public:
     void exposeOutput();
 
     // Reads back the whole current output as RGBA, whatever the current target
-    // (window mode: read before present()).
+    // (window mode: read before present(); the whole window in its own
+    // pixels, bars included).
     bool readPixels(Image& out);
 
     // Input: appends every pending event. Offscreen: nothing but TargetsLost
@@ -137,6 +142,12 @@ private:
     explicit Renderer(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
+
+// The file of the system's font for a fontconfig pattern (the default font's
+// is kDefaultFontPattern), or empty with err naming the pattern when the
+// system has no font for it.
+inline constexpr const char* kDefaultFontPattern = "sans-serif:scalable=true";
+std::string fontFile(const std::string& pattern, std::string& err);
 
 // PNG helpers (SDL2_image).
 bool encodePng(const Image& img, std::vector<uint8_t>& out, std::string& err);

@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +24,6 @@ namespace plat {
 
 namespace {
 
-constexpr const char* kDefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr size_t kTextCacheLimit = 512;
 // Pre-scaled copies of pictures for the software renderer: at most this many
 // pixels in all, and none larger than a quarter of that.
@@ -239,7 +239,7 @@ struct Renderer::Impl {
     SDL_Surface* surface = nullptr;  // offscreen: what the software renderer is bound to
     SDL_Renderer* ren = nullptr;
     SDL_Texture* output = nullptr;  // offscreen: the output picture
-    int outW = 0, outH = 0;         // offscreen output size
+    int outW = 0, outH = 0;         // the picture's size (window: its logical size)
 
     std::unordered_map<TextureId, Tex> textures;
     TextureId nextTexture = 1;
@@ -272,6 +272,8 @@ struct Renderer::Impl {
     std::unordered_map<int, FontId> defaultFonts;  // size -> font (-1: failed)
     FontId nextFont = 1;
     bool fontErrorReported = false;
+    std::string defaultFontFile;  // looked up at the first default font
+    std::string defaultFontError;
 
     // Rendered text lines in white, tinted at draw time; keyed by font and text.
     std::unordered_map<std::string, CachedText> textCache;
@@ -683,6 +685,12 @@ std::unique_ptr<Renderer> Renderer::create(Mode mode, const std::string& title, 
             err = std::string("renderer: no renderer for the window: ") + SDL_GetError();
             return nullptr;
         }
+        // The picture keeps its size and shape whatever the window's: scaled
+        // to fit, centred, with black bars beside or above it; pointer events
+        // arrive in the picture's pixels.
+        SDL_RenderSetLogicalSize(m.ren, w, h);
+        m.outW = w;
+        m.outH = h;
     } else {
         m.surface = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
         m.ren = m.surface ? SDL_CreateSoftwareRenderer(m.surface) : nullptr;
@@ -720,25 +728,18 @@ std::unique_ptr<Renderer> Renderer::create(Mode mode, const std::string& title, 
 
 Renderer::Mode Renderer::mode() const { return impl_->mode; }
 
-int Renderer::outputWidth() const {
-    if (impl_->mode == Mode::Offscreen) return impl_->outW;
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(impl_->ren, &w, &h);
-    return w;
-}
+int Renderer::outputWidth() const { return impl_->outW; }
 
-int Renderer::outputHeight() const {
-    if (impl_->mode == Mode::Offscreen) return impl_->outH;
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(impl_->ren, &w, &h);
-    return h;
-}
+int Renderer::outputHeight() const { return impl_->outH; }
 
 void Renderer::setOutputSize(int w, int h) {
     if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return;
     Impl& m = *impl_;
     if (m.mode == Mode::Window) {
         SDL_SetWindowSize(m.window, w, h);
+        SDL_RenderSetLogicalSize(m.ren, w, h);
+        m.outW = w;
+        m.outH = h;
         m.outputStale = true;
         return;
     }
@@ -962,8 +963,14 @@ FontId Renderer::defaultFont(int size) {
     Impl& m = *impl_;
     auto it = m.defaultFonts.find(size);
     if (it != m.defaultFonts.end()) return it->second;
-    std::string err;
-    FontId f = loadFont(kDefaultFontPath, size, err);
+    if (m.defaultFontFile.empty() && m.defaultFontError.empty())
+        m.defaultFontFile = fontFile(kDefaultFontPattern, m.defaultFontError);
+    std::string err = m.defaultFontError;
+    FontId f = -1;
+    if (!m.defaultFontFile.empty()) {
+        f = loadFont(m.defaultFontFile, size, err);
+        if (f == -1) err = std::string("the match for ") + kDefaultFontPattern + ": " + err;
+    }
     if (f == -1 && !m.fontErrorReported) {
         std::fprintf(stderr, "renderer: default font unavailable, text will not be drawn: %s\n",
                      err.c_str());
@@ -1053,10 +1060,14 @@ Renderer::DrawCounts Renderer::drawCounts() const {
 bool Renderer::readPixels(Image& out) {
     Impl& m = *impl_;
     int w = outputWidth(), h = outputHeight();
+    // A window is read whole, in its own pixels: the scaled picture and the
+    // bars beside it.
+    if (m.mode == Mode::Window) SDL_GetRendererOutputSize(m.ren, &w, &h);
     if (w <= 0 || h <= 0) return false;
     out.w = w;
     out.h = h;
     out.rgba.assign(size_t(w) * size_t(h) * 4, 0);
+    for (size_t a = 3; a < out.rgba.size(); a += 4) out.rgba[a] = 255;
     m.settle();
     if (!m.backbufferHolds) {  // a window after a present: the same picture drawn again
         bool unpresented = m.unpresented;
@@ -1064,8 +1075,9 @@ bool Renderer::readPixels(Image& out) {
         m.unpresented = unpresented;
     }
     SDL_SetRenderTarget(m.ren, m.output);
+    const SDL_Rect whole{0, 0, w, h};
     bool ok =
-        SDL_RenderReadPixels(m.ren, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4) == 0;
+        SDL_RenderReadPixels(m.ren, &whole, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), w * 4) == 0;
     m.bindCurrent();
     return ok;
 }
@@ -1130,6 +1142,31 @@ void Renderer::pollEvents(std::vector<InputEvent>& out) {
         ev.kind = InputEvent::TargetsLost;
         out.push_back(ev);
     }
+}
+
+std::string fontFile(const std::string& pattern, std::string& err) {
+    // A configuration of its own: nothing of fontconfig's stays behind.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    FcPattern* pat =
+        config ? FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str())) : nullptr;
+    std::string file;
+    if (pat) {
+        FcConfigSubstitute(config, pat, FcMatchPattern);
+        FcDefaultSubstitute(pat);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(config, pat, &result);
+        FcChar8* path = nullptr;
+        if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
+            file = reinterpret_cast<const char*>(path);
+        if (match) FcPatternDestroy(match);
+        FcPatternDestroy(pat);
+    }
+    if (config) FcConfigDestroy(config);
+    if (file.empty())
+        err = "fontconfig has no font file for \"" + pattern + "\"" +
+              (config ? "" : " (fontconfig did not load its configuration)") +
+              "; install a scalable sans-serif font (Debian: fonts-dejavu-core)";
+    return file;
 }
 
 bool encodePng(const Image& img, std::vector<uint8_t>& out, std::string& err) {

@@ -31,6 +31,13 @@ TEST(HeadlessErrors, ABadCommandLineEndsWithTwoAndTheUsage) {
         {{"--headless", "--bounce"}, "unknown option \"--bounce\""},
         {{"--headless", "--dump", "12"}, "--dump needs FRAME:FILE"},
         {{"--headless", "--screenshot", "x:shot.png"}, "bad --screenshot frame \"x\""},
+        {{"--headless", "--frames=ten"}, "bad --frames \"ten\""},
+        {{"--headless", "--frames="}, "bad --frames \"\""},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--headless", "--bounce=3"}, "unknown option \"--bounce=3\""},
+        {{"--headless", "--dump=12"}, "--dump needs FRAME:FILE"},
+        {{"--help=all"}, "--help takes no value"},
+        {{"--bounce", "--help"}, "unknown option \"--bounce\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
