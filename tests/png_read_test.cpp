@@ -173,7 +173,9 @@ TEST_P(PngReadRefuses, SaysWhatIsWrongOrLeavesItToTheGeneralDecoder) {
     plat::Image out;
     std::string err;
     EXPECT_EQ(plat::readPngRgba(bad.data(), bad.size(), out, err), c.result);
-    if (c.result == plat::PngRead::Broken) EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    if (c.result == plat::PngRead::Broken) {
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    }
 }
 
 Bytes withHeader(Bytes good, size_t at, uint8_t v) {

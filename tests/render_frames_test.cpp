@@ -83,7 +83,9 @@ TEST_P(FrameChanges, OnlyChangedFramesAreDrawnAndReadBackRight) {
     ASSERT_TRUE(r->readPixels(second));
     EXPECT_EQ(r->drawCounts().drawn - drawn, c.drawn ? 1u : 0u) << c.what;
     EXPECT_TRUE(same(pixel(second, c.x, c.y), c.shown)) << c.what;
-    if (!c.drawn) EXPECT_EQ(first.rgba, second.rgba) << c.what;
+    if (!c.drawn) {
+        EXPECT_EQ(first.rgba, second.rgba) << c.what;
+    }
     EXPECT_TRUE(same(pixel(second, 2, 22), kWhite)) << c.what;  // the box, always
 }
 
