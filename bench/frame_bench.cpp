@@ -6,14 +6,20 @@
 //   Frame/ROOM/unchanged  a frame in which nothing the room draws changed
 //   Enter/ROOM            from a freshly started game on the title: the frame
 //                         that ends with the room starting plus the room's
-//                         first drawn frame (pictures not yet held are decoded
-//                         within these two frames)
+//                         first drawn frame (what it shows is decoded within
+//                         these two frames, the rest in the background);
+//                         after_max_ms is the slowest of the next 60 frames,
+//                         run at 60 a second as in a window, while the rest
+//                         of the room's pictures are decoded and made textures
 //
 // The frame budget at 60 frames a second is 16.7 ms.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
 #include <string>
+#include <thread>
 
 #include "bench/bench_game.h"
 
@@ -34,6 +40,7 @@ void frames(benchmark::State& state, const std::string& room, bool changed) {
     if (room != g->room() && !g->enter(room)) return skip(state, "the game is not in " + room);
     g->frame();
     g->frame();
+    g->engine().awaitPictures();
     eng::FrameInput in;
     in.exposed = changed;
     for (auto _ : state) g->frame(in);
@@ -41,6 +48,7 @@ void frames(benchmark::State& state, const std::string& room, bool changed) {
 }
 
 void enter(benchmark::State& state, const std::string& room) {
+    double afterMax = 0;
     for (auto _ : state) {
         std::unique_ptr<bench::Game> g;
         try {
@@ -59,8 +67,16 @@ void enter(benchmark::State& state, const std::string& room) {
             break;
         }
         state.SetIterationTime(ms / 1000);
+        double after = 0;
+        for (int f = 0; f < 60; ++f) {
+            auto due = std::chrono::steady_clock::now() + std::chrono::microseconds(16667);
+            after = std::max(after, bench::millis([&] { g->frame(); }));
+            std::this_thread::sleep_until(due);
+        }
+        afterMax = std::max(afterMax, after);
         g.reset();  // the next game starts from nothing, as a player's run does
     }
+    state.counters["after_max_ms"] = afterMax;
 }
 
 }  // namespace

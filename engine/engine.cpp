@@ -120,6 +120,7 @@ Engine::Engine(Options opts) : opts_(std::move(opts)) { g_current = this; }
 Engine::~Engine() {
     // No game code runs from here: a game that ended normally ran its Game
     // End events in end(); one stopped by a fatal error runs nothing more.
+    pictureWork_.reset();
     video_.releaseAll();
     buffers_.clear();
     surfaces_.clear();
@@ -303,7 +304,7 @@ void Engine::bindRecord() {
 }
 
 // Pictures are checked at load (there, a PNG, the strip's size) from their
-// headers only; each is decoded the first time it is drawn.
+// headers only; they are decoded as rooms that show them start.
 void Engine::loadPictures() {
     spriteTextures_.assign(data_.sprites.size(), kPictureNone);
     for (size_t i = 0; i < data_.sprites.size(); ++i) {
@@ -319,16 +320,6 @@ void Engine::loadPictures() {
         spriteTextures_[i] = kPictureUnloaded;
     }
     indexRoomPictures();
-}
-
-plat::TextureId Engine::spriteTexture(int sprite) {
-    plat::TextureId& t = spriteTextures_[static_cast<size_t>(sprite)];
-    if (t != kPictureUnloaded) {
-        if (t >= 0) notePictureUse(sprite);
-        return t;
-    }
-    DecodedPicture d = decodePicture(sprite);
-    return installPicture(d);
 }
 
 // -------------------------------------------------------------- instances
@@ -690,6 +681,7 @@ bool Engine::frame(const FrameInput& in, double dt) {
     drewLast_ = false;
     roomStartedLast_ = false;
     if (endRequested_ || ended_) return false;
+    installDecoded(kPictureInstallPerFrame);
     // Keys going down: a key already held goes down again only after coming up.
     std::vector<int> wentDown;
     for (int k : in.keysDown) {

@@ -199,19 +199,30 @@ public:
     size_t liveBuffers() const { return buffers_.size(); }
     size_t liveSurfaces() const { return surfaces_.size(); }
 
-    // Pictures (engine/pictures.cpp). A sprite's strip is decoded when a
-    // room that can show it starts (its layers' backgrounds and its placed
-    // instances' sprites) or, for a sprite the code assigns, when it is first
-    // drawn. Past the budget, the pictures the current room has not used are
-    // released, least recently drawn first; they are decoded again when a
-    // room needs them.
+    // Pictures (engine/pictures.cpp). A sprite's strip starts decoding when
+    // a room that can show it starts (its layers' backgrounds and its placed
+    // instances' sprites), on threads in the background, what the room shows
+    // at once first; drawing a picture waits for it. Decoded pictures become
+    // textures as frames begin (a few each frame) or when first drawn; a
+    // sprite the code assigns is decoded when first drawn. Past the budget,
+    // the pictures the current room has not used are released, least
+    // recently drawn first; they are decoded again when a room needs them.
     static constexpr size_t kPictureBudget = size_t(64) << 20;
-    static constexpr size_t kPictureThreads = 4;  // decoding a room's pictures
-    static constexpr size_t kPictureInFlight = size_t(24) << 20;
+    static constexpr size_t kPictureThreads = 4;  // decoding in the background
+    // Decoded in the background and not yet textures: at most this many
+    // bytes (or one larger picture alone).
+    static constexpr size_t kPictureInFlight = size_t(48) << 20;
+    // Made textures as a frame begins: this many bytes of them (at least
+    // one part of a picture).
+    static constexpr size_t kPictureInstallPerFrame = size_t(8) << 20;
     void setPictureBudget(size_t bytes);
     size_t pictureBudget() const { return pictureBudget_; }
     size_t pictureBytes() const { return pictureBytes_; }  // held, as decoded RGBA
     bool pictureHeld(int sprite) const;
+    // Waits until the background has decoded every picture asked for and
+    // makes them all textures (for tests and benchmarks that look at what is
+    // held).
+    void awaitPictures();
 
     VideoExtension& video() { return video_; }
     void noteVideo(double handle);  // a video the current room made
@@ -321,7 +332,19 @@ private:
         std::string err;            // Broken
     };
     DecodedPicture decodePicture(int sprite) const;  // any thread
-    plat::TextureId installPicture(DecodedPicture& d);
+    // Makes a decoded picture the sprite's texture: its next parts, the
+    // first and then as many as fit in `bytes` (counted in made), in the
+    // texture `building` (-1 before the first call). True once done: the
+    // sprite has its texture, or a plain box and the reason on the console.
+    bool installPicture(DecodedPicture& d, plat::TextureId& building, size_t bytes, size_t& made);
+    struct PictureWork;  // the background decoding
+    struct PictureWorkStop {
+        void operator()(PictureWork* w) const;  // stops and joins its threads
+    };
+    std::unique_ptr<PictureWork, PictureWorkStop> pictureWork_;
+    DecodedPicture takePicture(int sprite);  // from the background, or decoded here
+    void installDecoded(size_t budget);      // what the background has decoded, up to budget bytes
+    size_t pictureSize(int sprite) const;    // decoded RGBA bytes
     void indexRoomPictures();
     void readyRoomPictures();                            // the current room's, as it starts
     void notePictureUse(int sprite);                     // after drawing or decoding it

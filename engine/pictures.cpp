@@ -1,11 +1,16 @@
-// The pictures a room shows: decoded as the room starts, so that its first
-// frames do not stall on decoding, and released past a memory budget, least
-// recently drawn first, so that a long tour of the rooms stays bounded. The
-// current room's pictures are never released; whatever is released is
-// decoded again the next time a room needs it.
+// The pictures a room shows: decoded as the room starts, on threads in the
+// background, so that its frames do not stall on decoding, and released past
+// a memory budget, least recently drawn first, so that a long tour of the
+// rooms stays bounded. The current room's pictures are never released;
+// whatever is released is decoded again the next time a room needs it.
+//
+// What the room shows at once is decoded first; drawing a picture that is
+// not ready yet waits for it (or decodes it at once if no thread has taken
+// it), so what a frame shows never depends on how fast the threads are.
+// Textures are made on the game's thread only: as frames begin, a few parts
+// at a time, or all at once when a picture is drawn before that.
 #include <algorithm>
 #include <condition_variable>
-#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -16,14 +21,100 @@
 
 namespace eng {
 
+struct Engine::PictureWork {
+    enum class State : uint8_t { Idle, Queued, Running, Done };
+    PictureWork(const Engine& e, size_t sprites) : engine(e), state(sprites, State::Idle) {}
+
+    const Engine& engine;
+    std::mutex m;
+    std::condition_variable wake;      // to the threads: work, room in flight, or stop
+    std::condition_variable finished;  // to the game: a picture is decoded
+    std::deque<int> queue;             // sprites to decode, first first
+    std::vector<State> state;          // by sprite
+    std::deque<DecodedPicture> done;   // decoded, not yet taken
+    size_t held = 0;                   // bytes being decoded or done, not yet taken
+    size_t running = 0;
+    std::vector<std::vector<uint8_t>> trash;  // pixels made textures, freed by the threads
+    bool stop = false;
+    std::vector<std::thread> threads;
+
+    // The game's thread only: the picture being made a texture.
+    DecodedPicture building;
+    plat::TextureId buildingTexture = -1;
+
+    void start(size_t n) {
+        for (size_t i = 0; i < n; ++i) threads.emplace_back([this] { run(); });
+    }
+    bool mayDecode() const {
+        return !queue.empty() &&
+               (held == 0 || held + engine.pictureSize(queue.front()) <= kPictureInFlight);
+    }
+    void run() {
+        std::unique_lock<std::mutex> lock(m);
+        for (;;) {
+            wake.wait(lock, [&] { return stop || !trash.empty() || mayDecode(); });
+            if (stop) return;
+            if (!trash.empty()) {
+                std::vector<uint8_t> pixels = std::move(trash.back());
+                trash.pop_back();
+                lock.unlock();
+                pixels = {};  // returning a large block to the system takes a while
+                lock.lock();
+                continue;
+            }
+            int sprite = queue.front();
+            queue.pop_front();
+            state[size_t(sprite)] = State::Running;
+            held += engine.pictureSize(sprite);
+            ++running;
+            lock.unlock();
+            DecodedPicture d = engine.decodePicture(sprite);
+            lock.lock();
+            --running;
+            state[size_t(sprite)] = State::Done;
+            done.push_back(std::move(d));
+            finished.notify_all();
+        }
+    }
+    // Takes a decoded picture out (the lock held).
+    DecodedPicture take(std::deque<DecodedPicture>::iterator it) {
+        DecodedPicture d = std::move(*it);
+        done.erase(it);
+        state[size_t(d.sprite)] = State::Idle;
+        held -= engine.pictureSize(d.sprite);
+        wake.notify_all();
+        return d;
+    }
+    void discard(std::vector<uint8_t>&& pixels) {
+        if (pixels.capacity() < (size_t(1) << 20)) return;
+        {
+            std::lock_guard<std::mutex> lock(m);
+            trash.push_back(std::move(pixels));
+        }
+        wake.notify_one();
+    }
+};
+
+void Engine::PictureWorkStop::operator()(PictureWork* w) const {
+    {
+        std::lock_guard<std::mutex> lock(w->m);
+        w->stop = true;
+        w->queue.clear();
+    }
+    w->wake.notify_all();
+    for (std::thread& t : w->threads) t.join();
+    delete w;
+}
+
+size_t Engine::pictureSize(int sprite) const {
+    const SpriteDef& s = data_.sprites[static_cast<size_t>(sprite)];
+    return size_t(s.width) * s.frames * s.height * 4;
+}
+
 void Engine::indexRoomPictures() {
     pictureUse_.assign(data_.sprites.size(), PictureUse{});
     pictureBytes_ = 0;
     roomPictures_.assign(data_.rooms.size(), {});
-    auto bytes = [&](int sprite) {
-        const SpriteDef& s = data_.sprites[static_cast<size_t>(sprite)];
-        return size_t(s.width) * s.frames * s.height;
-    };
     for (size_t r = 0; r < data_.rooms.size(); ++r) {
         std::vector<int>& list = roomPictures_[r];
         auto add = [&](int sprite) {
@@ -38,7 +129,7 @@ void Engine::indexRoomPictures() {
         list.erase(std::unique(list.begin(), list.end()), list.end());
         // The largest first: while it decodes, the least else is held.
         std::stable_sort(list.begin(), list.end(),
-                         [&](int a, int b) { return bytes(a) > bytes(b); });
+                         [&](int a, int b) { return pictureSize(a) > pictureSize(b); });
     }
 }
 
@@ -67,38 +158,51 @@ Engine::DecodedPicture Engine::decodePicture(int sprite) const {
     return d;
 }
 
-plat::TextureId Engine::installPicture(DecodedPicture& d) {
+bool Engine::installPicture(DecodedPicture& d, plat::TextureId& building, size_t bytes,
+                            size_t& made) {
     const SpriteDef& s = data_.sprites[static_cast<size_t>(d.sprite)];
     plat::TextureId& t = spriteTextures_[static_cast<size_t>(d.sprite)];
-    t = kPictureNone;
+    made = 0;
     std::string err = d.err;
     int w = 0, h = 0;
     if (d.read == plat::PngRead::Done) {
         w = d.image.w;
         h = d.image.h;
-        t = renderer_->createTextureFromImage(d.image, err, s.width);
+        if (w != s.width * s.frames || h != s.height) {
+            err = "its size changed since the game started";
+        } else {
+            if (building < 0) building = renderer_->beginTexture(w, h, s.width);
+            switch (renderer_->buildTexture(building, d.image, bytes, err, &made)) {
+                case plat::Renderer::Build::More: return false;
+                case plat::Renderer::Build::Done: t = building; break;
+                case plat::Renderer::Build::Failed: break;
+            }
+        }
     } else if (d.read == plat::PngRead::Unsupported) {
         t = renderer_->createTextureFromPng(d.file.data(), d.file.size(), w, h, err, s.width);
+        made = size_t(w) * size_t(h) * 4;
+        if (t >= 0 && (w != s.width * s.frames || h != s.height)) {
+            renderer_->destroyTexture(t);
+            t = -1;
+            err = "its size changed since the game started";
+        }
     }
+    building = -1;
+    if (pictureWork_) pictureWork_->discard(std::move(d.image.rgba));
     d.image = {};
     d.file = {};
-    if (t >= 0 && (w != s.width * s.frames || h != s.height)) {
-        renderer_->destroyTexture(t);
-        t = kPictureNone;
-        err = "its size changed since the game started";
-    }
     if (t < 0) {
         t = kPictureNone;
         console("sprite " + s.name + ": picture " + workingDir_ + s.picture + " cannot be shown (" +
                 err + "); drawing a plain box");
-        return t;
+        return true;
     }
     PictureUse& u = pictureUse_[static_cast<size_t>(d.sprite)];
     u.bytes = size_t(w) * size_t(h) * 4;
     pictureBytes_ += u.bytes;
     notePictureUse(d.sprite);
     releasePictures(0);
-    return t;
+    return true;
 }
 
 void Engine::setPictureBudget(size_t bytes) {
@@ -121,72 +225,126 @@ void Engine::readyRoomPictures() {
     if (!room_.valid() || room_.v >= static_cast<int>(roomPictures_.size())) return;
     const std::vector<int>& list = roomPictures_[static_cast<size_t>(room_.v)];
     size_t incoming = 0;
+    std::vector<int> todo;
     for (int sprite : list) {
-        if (spriteTextures_[static_cast<size_t>(sprite)] >= 0)
+        if (spriteTextures_[static_cast<size_t>(sprite)] >= 0) {
             notePictureUse(sprite);
-        else if (spriteTextures_[static_cast<size_t>(sprite)] == kPictureUnloaded) {
-            const SpriteDef& s = data_.sprites[static_cast<size_t>(sprite)];
-            incoming += size_t(s.width) * s.frames * s.height * 4;
+        } else if (spriteTextures_[static_cast<size_t>(sprite)] == kPictureUnloaded) {
+            incoming += pictureSize(sprite);
             pictureUse_[static_cast<size_t>(sprite)].visit = visit_;  // kept from now on
+            todo.push_back(sprite);
         }
     }
     releasePictures(incoming);
-    std::vector<int> todo;
-    for (int sprite : list)
-        if (spriteTextures_[static_cast<size_t>(sprite)] == kPictureUnloaded)
-            todo.push_back(sprite);
-    // Decoding runs on a few threads, largest first; each picture becomes a
-    // texture here as soon as it is decoded. Decoded pictures not yet made
-    // textures stay within kPictureInFlight bytes (one larger picture alone),
-    // so that decoding in parallel costs little memory.
-    size_t workers = std::min<size_t>(
-        {kPictureThreads, todo.size(), std::max(1u, std::thread::hardware_concurrency())});
-    if (workers < 2) {
-        for (int sprite : todo) spriteTexture(sprite);
-        return;
+    // What the room shows as it starts goes first, largest first as listed.
+    std::vector<bool> shown(data_.sprites.size(), false);
+    for (const Layer& l : layers_) {
+        if (!l.visible) continue;
+        if (l.bgSprite >= 0) shown[static_cast<size_t>(l.bgSprite)] = true;
+        for (const Instance* inst : l.drawList)
+            if (inst->visible && inst->sprite >= 0) shown[static_cast<size_t>(inst->sprite)] = true;
     }
-    auto bytes = [&](int sprite) {
-        const SpriteDef& s = data_.sprites[static_cast<size_t>(sprite)];
-        return size_t(s.width) * s.frames * s.height * 4;
-    };
-    std::mutex m;
-    std::condition_variable decoded, installed;
-    std::deque<DecodedPicture> done;
-    size_t next = 0, inFlight = 0;
-    std::vector<std::thread> threads;
-    for (size_t i = 0; i < workers; ++i)
-        threads.emplace_back([&] {
-            std::unique_lock<std::mutex> lock(m);
-            for (;;) {
-                installed.wait(lock, [&] {
-                    return next == todo.size() || inFlight == 0 ||
-                           inFlight + bytes(todo[next]) <= kPictureInFlight;
-                });
-                if (next == todo.size()) return;
-                int sprite = todo[next++];
-                inFlight += bytes(sprite);
-                lock.unlock();
-                DecodedPicture d = decodePicture(sprite);
-                lock.lock();
-                done.push_back(std::move(d));
-                decoded.notify_one();
+    std::stable_partition(todo.begin(), todo.end(),
+                          [&](int sprite) { return shown[static_cast<size_t>(sprite)]; });
+    if (!pictureWork_) {
+        if (todo.empty()) return;
+        pictureWork_.reset(new PictureWork(*this, data_.sprites.size()));
+        pictureWork_->start(
+            std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kPictureThreads));
+    }
+    PictureWork& w = *pictureWork_;
+    {
+        std::lock_guard<std::mutex> lock(w.m);
+        // What the rooms before asked for and no thread has taken is dropped.
+        for (int sprite : w.queue) w.state[size_t(sprite)] = PictureWork::State::Idle;
+        w.queue.clear();
+        for (int sprite : todo)
+            if (w.state[size_t(sprite)] == PictureWork::State::Idle &&
+                !(w.buildingTexture >= 0 && w.building.sprite == sprite)) {
+                w.state[size_t(sprite)] = PictureWork::State::Queued;
+                w.queue.push_back(sprite);
             }
-        });
-    for (size_t count = 0; count < todo.size(); ++count) {
-        DecodedPicture d;
-        {
-            std::unique_lock<std::mutex> lock(m);
-            decoded.wait(lock, [&] { return !done.empty(); });
-            d = std::move(done.front());
-            done.pop_front();
-        }
-        int sprite = d.sprite;
-        installPicture(d);
-        std::lock_guard<std::mutex> lock(m);
-        inFlight -= bytes(sprite);
-        installed.notify_all();
     }
-    for (std::thread& t : threads) t.join();
+    w.wake.notify_all();
+}
+
+Engine::DecodedPicture Engine::takePicture(int sprite) {
+    if (pictureWork_) {
+        PictureWork& w = *pictureWork_;
+        std::unique_lock<std::mutex> lock(w.m);
+        switch (w.state[size_t(sprite)]) {
+            case PictureWork::State::Idle: break;
+            case PictureWork::State::Queued:
+                w.queue.erase(std::find(w.queue.begin(), w.queue.end(), sprite));
+                w.state[size_t(sprite)] = PictureWork::State::Idle;
+                break;
+            case PictureWork::State::Running:
+                w.finished.wait(
+                    lock, [&] { return w.state[size_t(sprite)] == PictureWork::State::Done; });
+                [[fallthrough]];
+            case PictureWork::State::Done:
+                return w.take(
+                    std::find_if(w.done.begin(), w.done.end(),
+                                 [&](const DecodedPicture& d) { return d.sprite == sprite; }));
+        }
+    }
+    return decodePicture(sprite);
+}
+
+plat::TextureId Engine::spriteTexture(int sprite) {
+    plat::TextureId& t = spriteTextures_[static_cast<size_t>(sprite)];
+    if (t != kPictureUnloaded) {
+        if (t >= 0) notePictureUse(sprite);
+        return t;
+    }
+    size_t made = 0;
+    if (pictureWork_ && pictureWork_->buildingTexture >= 0 &&
+        pictureWork_->building.sprite == sprite) {  // half made: the rest now
+        installPicture(pictureWork_->building, pictureWork_->buildingTexture, SIZE_MAX, made);
+        return t;
+    }
+    DecodedPicture d = takePicture(sprite);
+    plat::TextureId building = -1;
+    installPicture(d, building, SIZE_MAX, made);
+    return t;
+}
+
+void Engine::installDecoded(size_t budget) {
+    if (!pictureWork_) return;
+    PictureWork& w = *pictureWork_;
+    while (budget > 0) {
+        if (w.buildingTexture < 0) {
+            std::lock_guard<std::mutex> lock(w.m);
+            if (w.done.empty()) return;
+            w.building = w.take(w.done.begin());
+        }
+        // A picture only a room left behind wanted is dropped.
+        int sprite = w.building.sprite;
+        if (spriteTextures_[static_cast<size_t>(sprite)] != kPictureUnloaded ||
+            pictureUse_[static_cast<size_t>(sprite)].visit != visit_) {
+            if (w.buildingTexture >= 0) renderer_->destroyTexture(w.buildingTexture);
+            w.buildingTexture = -1;
+            w.discard(std::move(w.building.image.rgba));
+            w.building = {};
+            continue;
+        }
+        size_t made = 0;
+        bool finished = installPicture(w.building, w.buildingTexture, budget, made);
+        budget -= std::min(budget, made);
+        if (finished) w.building = {};
+    }
+}
+
+void Engine::awaitPictures() {
+    if (!pictureWork_) return;
+    PictureWork& w = *pictureWork_;
+    for (;;) {
+        installDecoded(SIZE_MAX);
+        std::unique_lock<std::mutex> lock(w.m);
+        w.finished.wait(lock,
+                        [&] { return !w.done.empty() || (w.queue.empty() && w.running == 0); });
+        if (w.done.empty()) return;
+    }
 }
 
 void Engine::releasePictures(size_t incoming) {

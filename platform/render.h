@@ -67,13 +67,23 @@ public:
     void setOutputSize(int w, int h);  // resizes the picture and the window (offscreen: the target)
 
     // Textures. Ids are never reused while the renderer lives. A picture
-    // larger than the renderer's largest texture is kept as several textures
-    // under one id, cut between cells of cellWidth pixels (a strip's frames)
-    // where whole cells fit, so that drawing one cell reads from one texture;
-    // any rectangle can be drawn all the same.
+    // larger than the renderer's largest texture, or than a few MiB, is kept
+    // as several textures under one id, cut between cells of cellWidth pixels
+    // (a strip's frames) where whole cells fit, so that drawing one cell
+    // reads from one texture; any rectangle can be drawn all the same.
     TextureId createTextureFromPng(const void* data, size_t len, int& w, int& h, std::string& err,
                                    int cellWidth = 0);
     TextureId createTextureFromImage(const Image& img, std::string& err, int cellWidth = 0);
+    // The same texture made a part at a time, so that no one frame pays for
+    // all of a large picture: beginTexture plans it (-1 for an empty size);
+    // each buildTexture makes whole parts from img (w x h, unchanged between
+    // the calls), the next one and as many more as fit in `bytes` (the bytes
+    // made go to *made), and says Done once all are. Until then t cannot be
+    // drawn; destroyTexture drops it. On Failed, t is gone and err says why.
+    enum class Build { More, Done, Failed };
+    TextureId beginTexture(int w, int h, int cellWidth = 0);
+    Build buildTexture(TextureId t, const Image& img, size_t bytes, std::string& err,
+                       size_t* made = nullptr);
     TextureId createTarget(int w, int h);  // a texture that can be drawn into; -1 on failure
     void destroyTexture(TextureId t);
     bool textureValid(TextureId t) const;  // false after destroy or after the target was lost

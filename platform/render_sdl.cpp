@@ -29,6 +29,10 @@ constexpr size_t kTextCacheLimit = 512;
 // pixels in all, and none larger than a quarter of that.
 constexpr size_t kScaledPixelBudget = size_t(8) << 20;
 constexpr size_t kScaledPixelsMax = kScaledPixelBudget / 4;
+// Pictures are kept in parts of at most about this many bytes, cut between
+// their cells where a cell is smaller, so that making one a part at a time
+// costs no frame much.
+constexpr size_t kPartBytesMax = size_t(4) << 20;
 // A frame's list of drawing commands is kept for comparison up to this length.
 constexpr size_t kFrameCommandsMax = 20000;
 
@@ -189,7 +193,8 @@ struct Renderer::Impl {
         bool still = true;     // never written since it was made: pre-scaled copies stay right
         uint64_t version = 0;  // counts the writes into it
         void destroy() {
-            for (Part& p : parts) SDL_DestroyTexture(p.tex);
+            for (Part& p : parts)
+                if (p.tex) SDL_DestroyTexture(p.tex);
             parts.clear();
         }
     };
@@ -242,6 +247,7 @@ struct Renderer::Impl {
     int outW = 0, outH = 0;         // the picture's size (window: its logical size)
 
     std::unordered_map<TextureId, Tex> textures;
+    std::unordered_map<TextureId, Tex> building;  // pictures made a part at a time
     TextureId nextTexture = 1;
     TextureId current = -1;
     bool targetsLostPending = false;
@@ -286,6 +292,8 @@ struct Renderer::Impl {
         dropScaled(-1);
         for (auto& [id, t] : textures) t.destroy();
         textures.clear();
+        for (auto& [id, t] : building) t.destroy();
+        building.clear();
         if (output) SDL_DestroyTexture(output);
         for (auto& [id, f] : fonts) TTF_CloseFont(f);
         fonts.clear();
@@ -524,46 +532,75 @@ struct Renderer::Impl {
         return id;
     }
 
-    // Where a picture of `total` pixels is cut so that no part exceeds `max`:
-    // between cells of `cell` pixels when whole cells fit in a part.
-    static std::vector<int> cuts(int total, int max, int cell) {
+    // Where a picture of `total` pixels is cut so that no part exceeds `max`
+    // pixels (0: no limit) or, cells being whole, `cellsMax` cells: between
+    // cells of `cell` pixels when whole cells fit in a part.
+    static std::vector<int> cuts(int total, int max, int cell, int cellsMax = 0) {
         std::vector<int> at{0};
-        if (max <= 0 || total <= max) {
-            at.push_back(total);
-            return at;
+        int step = max > 0 && max < total ? max : total;
+        if (cell > 0 && cell <= step) {
+            int cells = step / cell;
+            if (cellsMax > 0) cells = std::min(cells, cellsMax);
+            step = cells * cell;
         }
-        int step = (cell > 0 && cell <= max) ? max / cell * cell : max;
         for (int x = step; x < total; x += step) at.push_back(x);
         at.push_back(total);
         return at;
     }
 
-    TextureId fromSurface(SDL_Surface* rgba, const char* what, std::string& err, int cellW) {
-        std::vector<int> xs = cuts(rgba->w, maxTextureW, cellW), ys = cuts(rgba->h, maxTextureH, 0);
+    // Plans a picture's parts, none made yet.
+    Tex plan(int w, int h, int cellW) const {
+        size_t cellBytes = size_t(cellW > 0 && cellW < w ? cellW : w) * size_t(h) * 4;
+        int cellsMax = int(std::max<size_t>(1, kPartBytesMax / std::max<size_t>(cellBytes, 1)));
+        std::vector<int> xs = cuts(w, maxTextureW, cellW > 0 ? cellW : w, cellsMax),
+                         ys = cuts(h, maxTextureH, 0);
         Tex t;
-        t.w = rgba->w;
-        t.h = rgba->h;
+        t.w = w;
+        t.h = h;
         for (size_t j = 0; j + 1 < ys.size(); ++j)
-            for (size_t i = 0; i + 1 < xs.size(); ++i) {
-                Part p{nullptr, xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
-                p.tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                          p.w, p.h);
-                const uint8_t* px = static_cast<const uint8_t*>(rgba->pixels) +
-                                    size_t(p.y) * size_t(rgba->pitch) + size_t(p.x) * 4;
-                if (!p.tex || SDL_UpdateTexture(p.tex, nullptr, px, rgba->pitch) != 0) {
-                    err = std::string(what) + ": cannot create " + std::to_string(p.w) + "x" +
-                          std::to_string(p.h) + " texture";
-                    if (xs.size() + ys.size() > 4)
-                        err += " (part " + std::to_string(t.parts.size() + 1) + " of " +
-                               std::to_string((xs.size() - 1) * (ys.size() - 1)) + " of a " +
-                               std::to_string(t.w) + "x" + std::to_string(t.h) + " picture)";
-                    err += std::string(": ") + SDL_GetError();
-                    if (p.tex) SDL_DestroyTexture(p.tex);
-                    t.destroy();
-                    return -1;
-                }
-                t.parts.push_back(p);
+            for (size_t i = 0; i + 1 < xs.size(); ++i)
+                t.parts.push_back(
+                    Part{nullptr, xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]});
+        return t;
+    }
+
+    // Makes the picture's next parts from its pixels, the first one and then
+    // as many as fit within `bytes` in all (counted in made); true once all
+    // are made. False while parts remain, or on failure: then no part is
+    // left and err says which part failed.
+    bool makeParts(Tex& t, const uint8_t* pixels, int pitch, size_t bytes, const char* what,
+                   std::string& err, size_t& made) {
+        made = 0;
+        for (Part& p : t.parts) {
+            if (p.tex) continue;
+            size_t partBytes = size_t(p.w) * size_t(p.h) * 4;
+            if (made > 0 && partBytes > bytes - std::min(made, bytes)) return false;
+            p.tex =
+                SDL_CreateTexture(ren, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, p.w, p.h);
+            const uint8_t* px = pixels + size_t(p.y) * size_t(pitch) + size_t(p.x) * 4;
+            if (!p.tex || SDL_UpdateTexture(p.tex, nullptr, px, pitch) != 0) {
+                err = std::string(what) + ": cannot create " + std::to_string(p.w) + "x" +
+                      std::to_string(p.h) + " texture";
+                if (t.parts.size() > 1)
+                    err += " (part " + std::to_string(&p - t.parts.data() + 1) + " of " +
+                           std::to_string(t.parts.size()) + " of a " + std::to_string(t.w) + "x" +
+                           std::to_string(t.h) + " picture)";
+                err += std::string(": ") + SDL_GetError();
+                t.destroy();
+                return false;
             }
+            SDL_SetTextureBlendMode(p.tex, SDL_BLENDMODE_BLEND);
+            made += partBytes;
+        }
+        return true;
+    }
+
+    TextureId fromSurface(SDL_Surface* rgba, const char* what, std::string& err, int cellW) {
+        Tex t = plan(rgba->w, rgba->h, cellW);
+        size_t made = 0;
+        if (!makeParts(t, static_cast<const uint8_t*>(rgba->pixels), rgba->pitch, SIZE_MAX, what,
+                       err, made))
+            return -1;
         return add(std::move(t));
     }
 
@@ -792,6 +829,46 @@ TextureId Renderer::createTextureFromImage(const Image& img, std::string& err, i
     return id;
 }
 
+TextureId Renderer::beginTexture(int w, int h, int cellWidth) {
+    if (w <= 0 || h <= 0) return -1;
+    Impl& m = *impl_;
+    TextureId id = m.nextTexture++;
+    m.building[id] = m.plan(w, h, cellWidth);
+    return id;
+}
+
+Renderer::Build Renderer::buildTexture(TextureId t, const Image& img, size_t bytes,
+                                       std::string& err, size_t* made) {
+    Impl& m = *impl_;
+    size_t done = 0;
+    if (made) *made = 0;
+    auto it = m.building.find(t);
+    if (it == m.building.end()) {
+        err = "buildTexture: texture " + std::to_string(t) + " is not being made";
+        return Build::Failed;
+    }
+    Impl::Tex& tx = it->second;
+    if (!checkImage(img, "buildTexture", err) || img.w != tx.w || img.h != tx.h) {
+        if (err.empty())
+            err = "buildTexture: the image is " + std::to_string(img.w) + "x" +
+                  std::to_string(img.h) + ", the texture " + std::to_string(tx.w) + "x" +
+                  std::to_string(tx.h);
+        tx.destroy();
+        m.building.erase(it);
+        return Build::Failed;
+    }
+    bool all = m.makeParts(tx, img.rgba.data(), img.w * 4, bytes, "buildTexture", err, done);
+    if (made) *made = done;
+    if (!all) {
+        if (!tx.parts.empty()) return Build::More;
+        m.building.erase(it);
+        return Build::Failed;
+    }
+    m.textures[t] = std::move(tx);
+    m.building.erase(it);
+    return Build::Done;
+}
+
 TextureId Renderer::createTarget(int w, int h) {
     if (w <= 0 || h <= 0) return -1;
     SDL_Texture* tex =
@@ -808,6 +885,11 @@ TextureId Renderer::createTarget(int w, int h) {
 
 void Renderer::destroyTexture(TextureId t) {
     Impl& m = *impl_;
+    if (auto b = m.building.find(t); b != m.building.end()) {
+        b->second.destroy();
+        m.building.erase(b);
+        return;
+    }
     auto it = m.textures.find(t);
     if (it == m.textures.end()) return;
     m.beforeTextureWrite(t);

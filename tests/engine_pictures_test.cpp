@@ -15,11 +15,14 @@ using fx::TestGame;
 
 constexpr size_t kPicture = 16 * 16 * 4;  // each test picture, as decoded
 
+// The colour of test picture p<i>.
+Rgb colourOf(int i) { return Rgb{40 * i % 256, 255 - 30 * i, 60 + 20 * i}; }
+
 // Sprites p0..p(n-1), each one 16 x 16 frame of its own colour.
 void pictures(TestGame& g, int n) {
     for (int i = 0; i < n; ++i) {
         std::string file = "pics/p" + std::to_string(i) + ".png";
-        g.writePng(file, fx::strip(16, 16, {Rgb{40 * i % 256, 255 - 30 * i, 60 + 20 * i}}));
+        g.writePng(file, fx::strip(16, 16, {colourOf(i)}));
         g.sprite("p" + std::to_string(i) + " frames 1 size 16 16 picture \"" + file + "\"");
     }
 }
@@ -33,8 +36,8 @@ class EnginePicturesAtStart : public ::testing::TestWithParam<HeldCase> {};
 
 // Everything the first room can show is decoded as it starts, shown or not:
 // its layers' backgrounds (hidden layers too) and the sprites of its
-// instances (hidden ones too). Another room's pictures and a sprite that only
-// code gives are not.
+// instances (hidden ones too), in the background. Another room's pictures
+// and a sprite that only code gives are not.
 TEST_P(EnginePicturesAtStart, TheRoomsPicturesAreDecodedAsItStarts) {
     TestGame g;
     pictures(g, 7);
@@ -53,6 +56,7 @@ instance 100003 onHiddenLayer layer "Off" at 0 0
 instance 100004 bare layer "L" at 0 0)");
     g.room("r2", "layer \"L\" depth 0\ninstance 100005 elsewhere layer \"L\" at 0 0");
     g.start();
+    g.engine().awaitPictures();
     int sprite = std::string(GetParam().sprite)[1] - '0';
     EXPECT_EQ(g.engine().pictureHeld(sprite), GetParam().held) << GetParam().sprite;
     EXPECT_EQ(g.engine().pictureBytes(), 5 * kPicture);
@@ -63,6 +67,54 @@ INSTANTIATE_TEST_SUITE_P(Sprites, EnginePicturesAtStart,
                                            HeldCase{"p2", true}, HeldCase{"p3", true},
                                            HeldCase{"p4", true}, HeldCase{"p5", false},
                                            HeldCase{"p6", false}));
+
+// Pictures decoding in the background never show late or wrong: a layer
+// shown in the first frame after the start, or some frames later, shows its
+// picture in that very frame, however far the threads have got.
+TEST(EnginePictures, AHiddenLayerShownLaterShowsItsPictureAtOnce) {
+    for (int shownAt = 0; shownAt < 3; ++shownAt) {
+        SCOPED_TRACE("shown in frame " + std::to_string(shownAt));
+        TestGame g;
+        pictures(g, 4);
+        g.room("r1", R"(layer "Back" depth 100 background p0 stretch
+layer "Off" depth 50 visible 0 background p1 at 100 0
+layer "Off2" depth 40 visible 0 background p2 at 200 0
+layer "Off3" depth 30 visible 0 background p3 at 300 0)");
+        g.start();
+        for (int f = 0; f < shownAt; ++f) g.frame();
+        for (const char* layer : {"Off", "Off2", "Off3"}) fx::call("layer_set_visible", {layer, 1});
+        g.frame();
+        plat::Image shot = g.screen();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(fx::pixel(shot, 100 * i + 8, 8), colourOf(i)) << "p" << i;
+        EXPECT_TRUE(g.console().empty());
+    }
+}
+
+// Leaving a room before its pictures are decoded: the next room shows its
+// own, and what only the room left behind wanted is not kept past the
+// budget.
+TEST(EnginePictures, LeavingARoomWhileItsPicturesDecode) {
+    TestGame g;
+    pictures(g, 6);
+    g.room("r1", R"(layer "Back" depth 100 background p0 stretch
+layer "Off" depth 50 visible 0 background p1
+layer "Off2" depth 40 visible 0 background p2
+layer "Off3" depth 30 visible 0 background p3)");
+    g.room("r2", R"(layer "Back" depth 100 background p4 stretch
+layer "Off" depth 50 visible 0 background p5)");
+    g.load();
+    g.engine().setPictureBudget(0);
+    g.start();
+    fx::call("room_goto", {1});
+    g.frame();
+    g.frame();
+    EXPECT_EQ(fx::pixel(g.screen(), 8, 8), colourOf(4));
+    g.engine().awaitPictures();
+    EXPECT_EQ(g.engine().pictureBytes(), 2 * kPicture);
+    for (int s = 0; s < 6; ++s) EXPECT_EQ(g.engine().pictureHeld(s), s >= 4) << "p" << s;
+    EXPECT_TRUE(g.console().empty());
+}
 
 // Rooms r0..r4 each show their own picture stretched over the room.
 class EnginePictureTour : public ::testing::TestWithParam<size_t> {
@@ -143,6 +195,7 @@ instance 100002 b layer "L" at 100 0)");
     EXPECT_EQ(g.engine().pictureBytes(), 4 * kPicture);
     fx::call("room_goto", {1});
     g.frame();
+    g.engine().awaitPictures();
     EXPECT_EQ(g.engine().pictureBytes(), kPicture);
     for (int s = 0; s < 4; ++s) EXPECT_FALSE(g.engine().pictureHeld(s)) << "p" << s;
     EXPECT_TRUE(g.engine().pictureHeld(4));
