@@ -84,7 +84,7 @@ inline void expectOnlyTheReleaseOverItCounts(const Room& r, int language, const 
     press.windowX = 150;
     press.windowY = 600;
     press.pressedButtons = {1};
-    g.frame(press);          // pressed outside ...
+    g.frame(press);       // pressed outside ...
     g.release(d.x, d.y);  // ... released inside
     EXPECT_EQ(g.urls, std::vector<std::string>{d.document});
 
