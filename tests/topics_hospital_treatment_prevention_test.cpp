@@ -28,23 +28,31 @@ constexpr int kPerLanguage = 4;  // section 2's slides per language in the game 
 // The guidelines on section 2's third slide, and a point over them.
 const topics::DocumentSlide kOnTheGuidelines{2, 2, 820, 500, kGuidelines};
 
-using topics::Release;
+struct Release {
+    int slide;
+    double x, y;
+    bool opens;
+};
+void PrintTo(const Release& r, std::ostream* o) {
+    *o << "slide " << r.slide << " at (" << r.x << ", " << r.y << ")";
+}
 
 class HospitalGuidelines : public testing::TestWithParam<Release> {};
 
 TEST_P(HospitalGuidelines, OpenFromTheThirdSlideOfSection2OverTheirRectangleOnly) {
-    topics::expectReleaseOpens(prevention(), GetParam());
+    const Release& c = GetParam();
+    topics::expectReleaseOpens(prevention(),
+                               {2, c.slide, c.x, c.y, c.opens ? &kGuidelines : nullptr});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Releases, HospitalGuidelines,
-    testing::Values(Release{2, 2, 752, 390, &kGuidelines}, Release{2, 2, 892, 622, &kGuidelines},
-                    Release{2, 2, 752, 622, &kGuidelines}, Release{2, 2, 892, 390, &kGuidelines},
-                    Release{2, 2, 820, 500, &kGuidelines}, Release{2, 2, 751, 500, nullptr},
-                    Release{2, 2, 893, 500, nullptr}, Release{2, 2, 820, 389, nullptr},
-                    Release{2, 2, 820, 623, nullptr}, Release{2, 2, 751.5, 500, nullptr},
-                    Release{2, 2, 400, 300, nullptr}, Release{2, 1, 820, 500, nullptr},
-                    Release{2, 3, 820, 500, nullptr}, Release{2, 0, 820, 500, nullptr}));
+INSTANTIATE_TEST_SUITE_P(Releases, HospitalGuidelines,
+                         testing::Values(Release{2, 752, 390, true}, Release{2, 892, 622, true},
+                                         Release{2, 752, 622, true}, Release{2, 892, 390, true},
+                                         Release{2, 820, 500, true}, Release{2, 751, 500, false},
+                                         Release{2, 893, 500, false}, Release{2, 820, 389, false},
+                                         Release{2, 820, 623, false}, Release{2, 751.5, 500, false},
+                                         Release{2, 400, 300, false}, Release{1, 820, 500, false},
+                                         Release{3, 820, 500, false}, Release{0, 820, 500, false}));
 
 TEST(HospitalPreventionRoom, Section1ShownWhileSection2StandsOnTheGuidelinesOpensNothing) {
     topics::expectHiddenUnderAnotherSection(prevention(), 1, kOnTheGuidelines, 1);

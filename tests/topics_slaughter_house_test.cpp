@@ -24,23 +24,30 @@ const std::string kManual = std::string(game::docs::server()) +
 // The manual on section 4's seventh slide, and a point over it.
 const topics::DocumentSlide kOnTheManual{4, 6, 780, 450, kManual};
 
-using topics::Release;
+struct Release {
+    int slide;
+    double x, y;
+    bool opens;
+};
+void PrintTo(const Release& r, std::ostream* o) {
+    *o << "slide " << r.slide << " at (" << r.x << ", " << r.y << ")";
+}
 
 class MeatInspectionManual : public testing::TestWithParam<Release> {};
 
 TEST_P(MeatInspectionManual, OpensFromTheSeventhSlideOfSection4OverItsRectangleOnly) {
-    topics::expectReleaseOpens(meat(), GetParam());
+    const Release& c = GetParam();
+    topics::expectReleaseOpens(meat(), {4, c.slide, c.x, c.y, c.opens ? &kManual : nullptr});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Releases, MeatInspectionManual,
-    testing::Values(Release{4, 6, 716, 338, &kManual}, Release{4, 6, 850, 568, &kManual},
-                    Release{4, 6, 780, 450, &kManual}, Release{4, 6, 716, 568, &kManual},
-                    Release{4, 6, 850, 338, &kManual}, Release{4, 6, 715, 450, nullptr},
-                    Release{4, 6, 851, 450, nullptr}, Release{4, 6, 780, 337, nullptr},
-                    Release{4, 6, 780, 569, nullptr}, Release{4, 6, 715.5, 450, nullptr},
-                    Release{4, 6, 400, 300, nullptr}, Release{4, 5, 780, 450, nullptr},
-                    Release{4, 7, 780, 450, nullptr}, Release{4, 0, 780, 450, nullptr}));
+INSTANTIATE_TEST_SUITE_P(Releases, MeatInspectionManual,
+                         testing::Values(Release{6, 716, 338, true}, Release{6, 850, 568, true},
+                                         Release{6, 780, 450, true}, Release{6, 716, 568, true},
+                                         Release{6, 850, 338, true}, Release{6, 715, 450, false},
+                                         Release{6, 851, 450, false}, Release{6, 780, 337, false},
+                                         Release{6, 780, 569, false}, Release{6, 715.5, 450, false},
+                                         Release{6, 400, 300, false}, Release{5, 780, 450, false},
+                                         Release{7, 780, 450, false}, Release{0, 780, 450, false}));
 
 TEST(MeatInspectionRoom, AnotherSectionShownWhileSection4StandsOnTheManualOpensNothing) {
     for (int other : {1, 3, 6}) {
