@@ -36,6 +36,20 @@ struct Case {
     Under picture = {};    // instead of the unmarked screenshot, when set
 };
 
+// House 3 visited and left, then hovered, seen in the screenshot `marked`
+// over its visited picture.
+Case house3Visited(const char* name, int marked) {
+    return {
+        name,
+        "2 click 512 360\n8 click 300 500\n14 click 510 230\n20 click 120 730\n30 move 510 250\n",
+        marked,
+        0,
+        {440, 172, 580, 300},
+        "spr_village_rollover",
+        2,
+        {"spr_village_house_03", 1, 2, 430, 150}};
+}
+
 const Case kCases[] = {
     // House 4 hovered, then left.
     {"village_highlight",
@@ -47,22 +61,8 @@ const Case kCases[] = {
      2},
     // House 3 visited: its visited mark over its visited picture, then its
     // highlight over it.
-    {"village_visited_mark",
-     "2 click 512 360\n8 click 300 500\n14 click 510 230\n20 click 120 730\n30 move 510 250\n",
-     27,
-     0,
-     {440, 172, 580, 300},
-     "spr_village_rollover",
-     2,
-     {"spr_village_house_03", 1, 2, 430, 150}},
-    {"village_visited_hovered",
-     "2 click 512 360\n8 click 300 500\n14 click 510 230\n20 click 120 730\n30 move 510 250\n",
-     33,
-     0,
-     {440, 172, 580, 300},
-     "spr_village_rollover",
-     2,
-     {"spr_village_house_03", 1, 2, 430, 150}},
+    house3Visited("village_visited_mark", 27),
+    house3Visited("village_visited_hovered", 33),
     {"main_menu_rollover",
      "2 click 512 360\n8 move 470 290\n14 move 600 650\n",
      11,

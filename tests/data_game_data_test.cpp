@@ -14,30 +14,16 @@
 #include "Game/binding/registry.h"
 #include "Game/common/patterns.h"
 #include "engine/gamedata.h"
-#include "tests/support/game_fixture.h"
+#include "tests/support/built_data.h"
 
 namespace {
 
-using eng::GameData;
 using eng::InstanceDef;
 using eng::RoomDef;
 
-const GameData& data() {
-    static const GameData d = eng::loadGameDataFile(gt::kGameFile);
-    return d;
-}
-
-const RoomDef& room(const std::string& name) {
-    int r = data().findRoom(name);
-    if (r < 0) throw std::runtime_error("the game data has no room " + name);
-    return data().rooms[static_cast<size_t>(r)];
-}
-
-int objectIndex(const std::string& name) {
-    int o = data().findObject(name);
-    if (o < 0) throw std::runtime_error("the game data has no object " + name);
-    return o;
-}
+using built::data;
+using built::objectIndex;
+using built::room;
 
 std::vector<const InstanceDef*> placed(const RoomDef& r, const std::string& object) {
     std::vector<const InstanceDef*> out;
@@ -62,19 +48,9 @@ int layerIndex(const RoomDef& r, const std::string& name) {
     return l ? static_cast<int>(l - r.layers.data()) : -1;
 }
 
-// An instance's mask in room coordinates, half-open: [l, r) x [t, b).
-struct Box {
-    double l, t, r, b;
-};
-Box maskOf(int object, double x, double y, double sx, double sy) {
-    const eng::ObjectDef& o = data().objects[static_cast<size_t>(object)];
-    const eng::SpriteDef& s = data().sprites[static_cast<size_t>(o.mask >= 0 ? o.mask : o.sprite)];
-    return {x + (s.bboxLeft - s.originX) * sx, y + (s.bboxTop - s.originY) * sy,
-            x + (s.bboxRight + 1 - s.originX) * sx, y + (s.bboxBottom + 1 - s.originY) * sy};
-}
-bool overlap(const Box& a, const Box& b) {
-    return a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b;
-}
+using built::Box;
+using built::maskOf;
+using built::overlap;
 
 TEST(GameData, TheGameStartsOnTheTitleWithInitCreatedFirst) {
     EXPECT_EQ(data().rooms[static_cast<size_t>(data().firstRoom)].name, "r1_title");

@@ -78,6 +78,18 @@ TEST(EngineBinding, BoundIndexesCallTheirFunctions) {
         0);
 }
 
+// The load fails with a message that holds every fragment.
+void expectRefused(const std::function<void()>& load, const std::vector<std::string>& message) {
+    try {
+        load();
+        FAIL() << "loaded";
+    } catch (const eng::LoadError& e) {
+        for (const std::string& part : message)
+            EXPECT_NE(std::string(e.what()).find(part), std::string::npos)
+                << e.what() << "\nlacks: " << part;
+    }
+}
+
 struct BrokenRecord {
     const char* name;
     std::function<void(TestGame&)> breakIt;  // on the record or on the game data text
@@ -91,14 +103,7 @@ TEST_P(EngineBindingRefuses, WithAClearMessage) {
     smallGame(g);
     const BrokenRecord& c = GetParam();
     c.breakIt(g);
-    try {
-        g.load();
-        FAIL() << "loaded";
-    } catch (const eng::LoadError& e) {
-        for (const std::string& part : c.message)
-            EXPECT_NE(std::string(e.what()).find(part), std::string::npos)
-                << e.what() << "\nlacks: " << part;
-    }
+    expectRefused([&] { g.load(); }, c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -145,14 +150,7 @@ TEST_P(EngineBindingRefusesData, WithAClearMessage) {
         ASSERT_NE(at, std::string::npos) << from;
         t.replace(at, from.size(), to);
     }
-    try {
-        g.load(t);
-        FAIL() << "loaded";
-    } catch (const eng::LoadError& e) {
-        for (const std::string& part : c.message)
-            EXPECT_NE(std::string(e.what()).find(part), std::string::npos)
-                << e.what() << "\nlacks: " << part;
-    }
+    expectRefused([&] { g.load(t); }, c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

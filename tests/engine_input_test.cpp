@@ -14,6 +14,15 @@ using fx::TestGame;
 const std::vector<Event> kMouse = {
     {EventKind::MouseLeftReleased}, {EventKind::MouseEnter}, {EventKind::MouseLeave}};
 
+// Starts a room holding one instance 100001 of "a", which takes left
+// releases, with the sprite "s frames 1 <sprite>", placed "at <at>".
+void startReleaseTaker(TestGame& g, const std::string& sprite, const std::string& at) {
+    g.sprite("s frames 1 " + sprite);
+    g.object("a", {{EventKind::MouseLeftReleased}}, "sprite s");
+    g.room("r1", "layer \"L\" depth 0\ninstance 100001 a layer \"L\" at " + at);
+    g.start();
+}
+
 // --- hit test
 
 struct HitCase {
@@ -29,11 +38,7 @@ class EngineHitTest : public ::testing::TestWithParam<HitCase> {};
 TEST_P(EngineHitTest, ReleaseHitsTheHalfOpenMaskBox) {
     const HitCase& c = GetParam();
     TestGame g;
-    g.sprite(std::string("s frames 1 ") + c.sprite);
-    g.object("a", {{EventKind::MouseLeftReleased}}, "sprite s");
-    g.room("r1",
-           std::string("layer \"L\" depth 0\ninstance 100001 a layer \"L\" at ") + c.instance);
-    g.start();
+    startReleaseTaker(g, c.sprite, c.instance);
     g.frame(TestGame::release(c.px, c.py));
     EXPECT_EQ(fx::takeLog(), c.hit ? Log{"a:MouseLeftReleased:100001"} : Log{})
         << c.sprite << " at " << c.instance << ", pointer " << c.px << "," << c.py;
@@ -99,11 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Views, EngineMouseThroughCamera,
 
 TEST(EngineMouse, HitTestFollowsACameraMovedAndZoomedAtRunTime) {
     TestGame g;
-    g.sprite("box frames 1 size 10 10");
-    g.object("a", {{EventKind::MouseLeftReleased}}, "sprite box");
-    g.room("r1", R"(layer "L" depth 0
-instance 100001 a layer "L" at 201 101)");
-    g.start();
+    startReleaseTaker(g, "size 10 10", "201 101");
     fx::call("camera_set_view_pos", {0, 200, 100});
     fx::call("camera_set_view_size", {0, 512, 384});
     // Window (1, 1) is room (200.5, 100.5): outside the box that starts at 201.
@@ -152,11 +153,7 @@ class EngineRelease : public ::testing::TestWithParam<ReleaseCase> {};
 // A release is a release over the instance, wherever the press was.
 TEST_P(EngineRelease, FiresWhereTheButtonGoesUpWhereverThePressBegan) {
     TestGame g;
-    g.sprite("box frames 1 size 10 10");
-    g.object("a", {{EventKind::MouseLeftReleased}}, "sprite box");
-    g.room("r1", R"(layer "L" depth 0
-instance 100001 a layer "L" at 0 0)");
-    g.start();
+    startReleaseTaker(g, "size 10 10", "0 0");
     for (const eng::FrameInput& in : GetParam().frames) g.frame(in);
     EXPECT_EQ(fx::takeLog(), GetParam().released ? Log{"a:MouseLeftReleased:100001"} : Log{});
 }

@@ -17,6 +17,17 @@ using fx::EventKind;
 using fx::Instance;
 using fx::TestGame;
 
+// A headless run of the game's data file for `frames` frames, tracing into
+// trace.txt beside it.
+eng::RunConfig headlessRun(const TestGame& g, int frames) {
+    eng::RunConfig cfg;
+    cfg.gameFile = g.dataFile();
+    cfg.headless = true;
+    cfg.frames = frames;
+    cfg.traceFile = g.dir() + "/trace.txt";
+    return cfg;
+}
+
 struct RunCase {
     const char* name;
     eng::EventFn step;
@@ -48,11 +59,7 @@ TEST_P(EngineRun, ExitCodeAndTrace) {
     g.room("r1", "layer \"L\" depth 0\ninstance 100001 a layer \"L\" at 0 0");
     g.write(g.text());
 
-    eng::RunConfig cfg;
-    cfg.gameFile = g.dataFile();
-    cfg.headless = true;
-    cfg.frames = 5;
-    cfg.traceFile = g.dir() + "/trace.txt";
+    const eng::RunConfig cfg = headlessRun(g, 5);
     EXPECT_EQ(eng::runGame(cfg, g.dir(), TestGame::init()), GetParam().exitCode);
 
     std::ifstream in(cfg.traceFile);
@@ -129,11 +136,7 @@ TEST(EngineRunScreenshots, AFrameWhoseDrawAsksForAChangeIsNotShot) {
         g.room("r2", "layer \"L\" depth 0\ninstance 100002 green layer \"L\" at 0 0");
         g.write(g.text());
 
-        eng::RunConfig cfg;
-        cfg.gameFile = g.dataFile();
-        cfg.headless = true;
-        cfg.frames = 5;
-        cfg.traceFile = g.dir() + "/trace.txt";
+        eng::RunConfig cfg = headlessRun(g, 5);
         cfg.screenshots = {{1, g.dir() + "/s1.png"}, {2, g.dir() + "/s2.png"}};
         EXPECT_EQ(eng::runGame(cfg, g.dir(), TestGame::init()), 0);
         EXPECT_EQ(gt::pixel(gt::readPng(g.dir() + "/s1.png"), 500, 400), (gt::Rgb{255, 0, 0}));

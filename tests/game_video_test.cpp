@@ -21,7 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using gt::DataFolder;
 using gt::GameRun;
-using Bytes = std::vector<uint8_t>;
 
 constexpr int kPlayer = 101008;
 constexpr double kVideoButton[2] = {512, 600};
@@ -43,13 +42,6 @@ protected:
     }
 
     static double handle(GameRun& run) { return run.var(kPlayer, "v").num(); }
-
-    // The frame buffer's first w * h pixels, as the last grab left them.
-    static Bytes frameBytes(GameRun& run) {
-        eng::Engine::Buffer* b = run.engine().buffer(run.var(kPlayer, "buff").whole());
-        if (!b) throw std::runtime_error("the player's buffer does not exist");
-        return Bytes(b->data, b->data + 320 * 240 * 4);
-    }
 
     static gt::Rgb at(GameRun& run, int x, int y) { return gt::pixel(run.screen(), x, y); }
 
@@ -117,27 +109,8 @@ TEST_F(VideoPlayer, VideoButtonPlaysItStretchedIntoTheCentre) {
 TEST_F(VideoPlayer, SpacePausesOnTheLastGrabbedFrameAndResumes) {
     auto folder = withIntro(gt::clips().moving);
     GameRun run(folder->gameFile());
-    const double v = handle(run);
     run.click(kVideoButton[0], kVideoButton[1]);
-    run.idle(2);
-    Bytes a = frameBytes(run);
-    run.idle(4);
-    EXPECT_NE(frameBytes(run), a) << "frames advance while it plays";
-
-    run.key(eng::key::Space);
-    EXPECT_TRUE(run.engine().video().isPaused(v));
-    Bytes paused = frameBytes(run);
-    plat::Image before = run.screen();
-    run.idle(8);
-    EXPECT_EQ(frameBytes(run), paused);
-    plat::Image after = run.screen();
-    EXPECT_EQ(gt::pixel(after, 300, 200), gt::pixel(before, 300, 200));
-    EXPECT_EQ(gt::pixel(after, 512, 384), gt::pixel(before, 512, 384));
-
-    run.key(eng::key::Space);
-    EXPECT_TRUE(run.engine().video().isPlaying(v));
-    run.idle(4);
-    EXPECT_NE(frameBytes(run), paused);
+    gt::expectSpacePausesAndResumes(run, kPlayer, {{300, 200}, {512, 384}});
 }
 
 TEST_F(VideoPlayer, CloseStopsTheVideoAndHidesOnlyThePlayer) {

@@ -10,29 +10,23 @@
 
 #include "Game/common/documents.h"
 #include "engine/gamedata.h"
+#include "tests/support/built_data.h"
 #include "tests/support/hub_fixture.h"
 
 namespace {
 
 using hub::Point;
 
-const eng::GameData& data() {
-    static const eng::GameData d = eng::loadGameDataFile(hub::kGameFile);
-    return d;
-}
+using built::Box;
+using built::data;
+using built::maskOf;
+using built::objectOf;
+using built::overlap;
+using built::placed;
+using built::placedVisible;
+using built::room;
 
-const eng::RoomDef& room(const std::string& name) {
-    int r = data().findRoom(name);
-    if (r < 0) throw std::runtime_error("the game data has no room " + name);
-    return data().rooms[static_cast<size_t>(r)];
-}
-
-const eng::InstanceDef& placed(const std::string& roomName, int id) {
-    for (const eng::InstanceDef& i : room(roomName).instances)
-        if (i.id == id) return i;
-    throw std::runtime_error("room " + roomName + " places no instance " + std::to_string(id));
-}
-
+// The first instance of `object` the room places.
 const eng::InstanceDef& placedOf(const std::string& roomName, const std::string& object) {
     int o = data().findObject(object);
     for (const eng::InstanceDef& i : room(roomName).instances)
@@ -40,47 +34,11 @@ const eng::InstanceDef& placedOf(const std::string& roomName, const std::string&
     throw std::runtime_error("room " + roomName + " places no " + object);
 }
 
-std::string objectOf(const eng::InstanceDef& i) {
-    return data().objects[static_cast<size_t>(i.object)].name;
-}
-
-bool placedVisible(const eng::InstanceDef& i) {
-    return i.visible.value_or(data().objects[static_cast<size_t>(i.object)].visible);
-}
-
-// The area an instance reacts to, as the engine tests it: [l, r) x [t, b).
-struct Box {
-    double l, t, r, b;
-};
-void PrintTo(const Box& b, std::ostream* o) {
-    *o << "[" << b.l << ", " << b.r << ") x [" << b.t << ", " << b.b << ")";
-}
-
-Box maskOf(const eng::InstanceDef& i) {
-    const eng::ObjectDef& o = data().objects[static_cast<size_t>(i.object)];
-    int m = o.mask >= 0 ? o.mask : o.sprite;
-    if (m < 0) throw std::runtime_error("object " + o.name + " has no mask");
-    const eng::SpriteDef& s = data().sprites[static_cast<size_t>(m)];
-    Box b{i.x + (s.bboxLeft - s.originX) * i.xscale, i.y + (s.bboxTop - s.originY) * i.yscale,
-          i.x + (s.bboxRight + 1 - s.originX) * i.xscale,
-          i.y + (s.bboxBottom + 1 - s.originY) * i.yscale};
-    if (b.l > b.r) std::swap(b.l, b.r);
-    if (b.t > b.b) std::swap(b.t, b.b);
-    return b;
-}
-
-bool overlap(const Box& a, const Box& b) {
-    return a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b;
-}
 bool covers(const Box& outer, const Box& inner) {
     return outer.l <= inner.l && outer.t <= inner.t && inner.r <= outer.r && inner.b <= outer.b;
 }
 
-int frames(const eng::InstanceDef& i) {
-    return data()
-        .sprites[static_cast<size_t>(data().objects[static_cast<size_t>(i.object)].sprite)]
-        .frames;
-}
+int frames(const eng::InstanceDef& i) { return built::spriteOf(i).frames; }
 
 // ---------------------------------------------------------------- documents
 
@@ -97,20 +55,6 @@ const Document kDocuments[] = {
     {"r5_city", {{620, 50}, {500, 400}}, "INFORMATION-SHEET-T.-solium-cysticercosis.pdf"},
 };
 
-// "https://HOST/wp-content/uploads/2021/05/FILE": says what is wrong, or "".
-std::string addressFault(const std::string& a, const std::string& file) {
-    const std::string scheme = "https://";
-    if (a.compare(0, scheme.size(), scheme) != 0) return "it does not start with " + scheme;
-    if (a.find(' ') != std::string::npos) return "it holds a space";
-    size_t hostEnd = a.find('/', scheme.size());
-    if (hostEnd == std::string::npos || hostEnd == scheme.size()) return "it names no host";
-    std::string rest = a.substr(hostEnd);
-    if (rest.find("//") != std::string::npos) return "it has \"//\" after the host";
-    if (rest != hub::kDocumentPath + file)
-        return "its path is " + rest + ", not " + hub::kDocumentPath + file;
-    return "";
-}
-
 class DocumentAddress : public testing::TestWithParam<Document> {};
 
 TEST_P(DocumentAddress, IsWellFormedAndNamesTheFileLetterForLetter) {
@@ -121,7 +65,7 @@ TEST_P(DocumentAddress, IsWellFormedAndNamesTheFileLetterForLetter) {
     for (Point p : d.releases) g.release(p.x, p.y);
     std::vector<std::string> urls = g.traced("url");
     ASSERT_EQ(urls.size(), 1u);
-    EXPECT_EQ(addressFault(urls[0], d.file), "") << urls[0];
+    EXPECT_EQ(hub::addressFault(urls[0], d.file), "") << urls[0];
     EXPECT_EQ(urls[0], std::string(game::docs::server()) + hub::kDocumentPath + d.file);
 }
 
@@ -129,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Documents, DocumentAddress, testing::ValuesIn(kDocument
 
 TEST(DocumentServer, IsASecureHostWithoutPathOrTrailingSlash) {
     const std::string s = game::docs::server();
-    EXPECT_EQ(addressFault(game::docs::address("x.pdf"), "x.pdf"), "");
+    EXPECT_EQ(hub::addressFault(game::docs::address("x.pdf"), "x.pdf"), "");
     EXPECT_NE(s.back(), '/');
     EXPECT_EQ(s.find('/', std::string("https://").size()), std::string::npos) << s;
 }

@@ -63,6 +63,13 @@ struct Village {
     }
     void over(int house) { g.move(houseAt(house).x, houseAt(house).y); }
     void away() { g.move(kNowhere.x, kNowhere.y); }
+    // Into house 4, the school, and back: the village has started again.
+    void visitTheSchool() {
+        g.click(houseAt(4).x, houseAt(4).y);
+        ASSERT_EQ(g.room(), "r304_school");
+        g.click(kBackToVillage.x, kBackToVillage.y);
+        ASSERT_EQ(g.room(), "r3_village");
+    }
 };
 
 class VillageHubByLanguage : public testing::TestWithParam<int> {};
@@ -115,10 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Houses, VillageHubHouse, testing::Range(1, 11));
 
 TEST(VillageHub, BackFromAHouseItShowsTheVisitedMarkHoverShowsTheHighlightAndLeaveTheMarkAgain) {
     Village v;
-    v.g.click(houseAt(4).x, houseAt(4).y);
-    ASSERT_EQ(v.g.room(), "r304_school");
-    v.g.click(kBackToVillage.x, kBackToVillage.y);
-    ASSERT_EQ(v.g.room(), "r3_village");
+    ASSERT_NO_FATAL_FAILURE(v.visitTheSchool());
     // The room has started: the mark comes from the rollover's Create.
     EXPECT_TRUE(v.g.visible(rollover(4)));
     EXPECT_EQ(v.g.frameOf(rollover(4)), 1);
@@ -137,10 +141,7 @@ TEST(VillageHub, BackFromAHouseItShowsTheVisitedMarkHoverShowsTheHighlightAndLea
 // a quick second click where the way back was stays in the village.
 TEST(VillageHub, ASecondClickWhereTheWayBackWasStaysInTheVillage) {
     Village v;
-    v.g.click(houseAt(4).x, houseAt(4).y);
-    ASSERT_EQ(v.g.room(), "r304_school");
-    v.g.click(kBackToVillage.x, kBackToVillage.y);
-    ASSERT_EQ(v.g.room(), "r3_village");
+    ASSERT_NO_FATAL_FAILURE(v.visitTheSchool());
     v.g.click(kBackToVillage.x, kBackToVillage.y);
     EXPECT_EQ(v.g.room(), "r3_village");
     v.g.click(kMainMenuButton.x, kMainMenuButton.y);

@@ -10,36 +10,23 @@
 
 #include "Game/common/documents.h"
 #include "engine/gamedata.h"
+#include "tests/support/built_data.h"
 #include "tests/support/hub_fixture.h"
 
 namespace {
 
 using hub::Point;
 
-const eng::GameData& data() {
-    static const eng::GameData d = eng::loadGameDataFile(hub::kGameFile);
-    return d;
-}
-
-const eng::RoomDef& room(const std::string& name) {
-    int r = data().findRoom(name);
-    if (r < 0) throw std::runtime_error("the game data has no room " + name);
-    return data().rooms[static_cast<size_t>(r)];
-}
-
-const eng::InstanceDef& placed(const std::string& roomName, int id) {
-    for (const eng::InstanceDef& i : room(roomName).instances)
-        if (i.id == id) return i;
-    throw std::runtime_error("room " + roomName + " places no instance " + std::to_string(id));
-}
-
-std::vector<const eng::InstanceDef*> placedOf(const std::string& roomName,
-                                              const std::string& object) {
-    std::vector<const eng::InstanceDef*> out;
-    for (const eng::InstanceDef& i : room(roomName).instances)
-        if (data().objects[static_cast<size_t>(i.object)].name == object) out.push_back(&i);
-    return out;
-}
+using built::Box;
+using built::data;
+using built::maskOf;
+using built::objectOf;
+using built::overlap;
+using built::placed;
+using built::placedOf;
+using built::placedVisible;
+using built::room;
+using built::spriteOf;
 
 const eng::LayerDef& layer(const std::string& roomName, const std::string& name) {
     for (const eng::LayerDef& l : room(roomName).layers)
@@ -47,35 +34,8 @@ const eng::LayerDef& layer(const std::string& roomName, const std::string& name)
     throw std::runtime_error("room " + roomName + " has no layer \"" + name + "\"");
 }
 
-std::string objectOf(const eng::InstanceDef& i) {
-    return data().objects[static_cast<size_t>(i.object)].name;
-}
-bool placedVisible(const eng::InstanceDef& i) {
-    return i.visible.value_or(data().objects[static_cast<size_t>(i.object)].visible);
-}
-const eng::SpriteDef& spriteOf(const eng::InstanceDef& i) {
-    return data().sprites.at(
-        static_cast<size_t>(data().objects[static_cast<size_t>(i.object)].sprite));
-}
-
-// Room areas: [l, r) x [t, b) for hit boxes; a rectangle with all edges
-// included is [x1, x2] x [y1, y2].
-struct Box {
-    double l, t, r, b;
-};
-void PrintTo(const Box& b, std::ostream* o) {
-    *o << "[" << b.l << ", " << b.r << ") x [" << b.t << ", " << b.b << ")";
-}
-
-Box maskOf(const eng::InstanceDef& i) {
-    const eng::SpriteDef& s = spriteOf(i);
-    return {i.x + (s.bboxLeft - s.originX) * i.xscale, i.y + (s.bboxTop - s.originY) * i.yscale,
-            i.x + (s.bboxRight + 1 - s.originX) * i.xscale,
-            i.y + (s.bboxBottom + 1 - s.originY) * i.yscale};
-}
-bool overlap(const Box& a, const Box& b) {
-    return a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b;
-}
+// Whether a point lies in a hit box ([l, r) x [t, b)); a rectangle with all
+// edges included is [x1, x2] x [y1, y2].
 bool holds(const Box& mask, double x, double y) {
     return x >= mask.l && x < mask.r && y >= mask.t && y < mask.b;
 }
@@ -125,20 +85,6 @@ const Document kDocuments[] = {
      "Kez.pdf"},
 };
 
-// "https://HOST/wp-content/uploads/2021/05/FILE": says what is wrong, or "".
-std::string addressFault(const std::string& a, const std::string& file) {
-    const std::string scheme = "https://";
-    if (a.compare(0, scheme.size(), scheme) != 0) return "it does not start with " + scheme;
-    if (a.find(' ') != std::string::npos) return "it holds a space";
-    size_t hostEnd = a.find('/', scheme.size());
-    if (hostEnd == std::string::npos || hostEnd == scheme.size()) return "it names no host";
-    std::string rest = a.substr(hostEnd);
-    if (rest.find("//") != std::string::npos) return "it has \"//\" after the host";
-    if (rest != hub::kDocumentPath + file)
-        return "its path is " + rest + ", not " + hub::kDocumentPath + file;
-    return "";
-}
-
 class KnowledgeDocument : public testing::TestWithParam<Document> {};
 
 // Each corner and the middle of its rectangle open the document, once each.
@@ -160,7 +106,7 @@ TEST_P(KnowledgeDocument, OpensFromEachCornerWithItsAddressLetterForLetter) {
     std::vector<std::string> urls = g.traced("url");
     ASSERT_EQ(urls.size(), 5u);
     for (const std::string& u : urls) {
-        EXPECT_EQ(addressFault(u, d.file), "") << u;
+        EXPECT_EQ(hub::addressFault(u, d.file), "") << u;
         EXPECT_EQ(u, std::string(game::docs::server()) + hub::kDocumentPath + d.file);
     }
 }

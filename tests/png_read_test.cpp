@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -29,6 +30,26 @@ void chunk(Bytes& png, const char* type, const Bytes& body) {
     typed.insert(typed.end(), body.begin(), body.end());
     png.insert(png.end(), typed.begin(), typed.end());
     put32(png, libdeflate_crc32(0, typed.data(), typed.size()));
+}
+
+Bytes zlib(const Bytes& raw) {
+    libdeflate_compressor* c = libdeflate_alloc_compressor(6);
+    Bytes z(libdeflate_zlib_compress_bound(c, raw.size()));
+    z.resize(libdeflate_zlib_compress(c, raw.data(), raw.size(), z.data(), z.size()));
+    libdeflate_free_compressor(c);
+    return z;
+}
+
+// The PNG signature and the header of a w x h picture, `rest` holding its
+// depth, colour type, compression, filter and interlace bytes.
+Bytes signedWithHeader(int w, int h, std::initializer_list<uint8_t> rest) {
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    Bytes ihdr;
+    put32(ihdr, uint32_t(w));
+    put32(ihdr, uint32_t(h));
+    ihdr.insert(ihdr.end(), rest);
+    chunk(png, "IHDR", ihdr);
+    return png;
 }
 
 int paeth(int a, int b, int c) {
@@ -58,17 +79,10 @@ Bytes encode(const PngSpec& sp, const Bytes& pixels, int (*filter)(int y)) {
             raw.push_back(uint8_t(cur[x] - pred));
         }
     }
-    libdeflate_compressor* c = libdeflate_alloc_compressor(6);
-    Bytes z(libdeflate_zlib_compress_bound(c, raw.size()));
-    z.resize(libdeflate_zlib_compress(c, raw.data(), raw.size(), z.data(), z.size()));
-    libdeflate_free_compressor(c);
-    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    Bytes ihdr;
-    put32(ihdr, uint32_t(sp.w));
-    put32(ihdr, uint32_t(sp.h));
-    int type = sp.colourType >= 0 ? sp.colourType : sp.channels == 4 ? 6 : 2;
-    ihdr.insert(ihdr.end(), {uint8_t(sp.depth), uint8_t(type), 0, 0, uint8_t(sp.interlace)});
-    chunk(png, "IHDR", ihdr);
+    const Bytes z = zlib(raw);
+    const int type = sp.colourType >= 0 ? sp.colourType : sp.channels == 4 ? 6 : 2;
+    Bytes png = signedWithHeader(sp.w, sp.h,
+                                 {uint8_t(sp.depth), uint8_t(type), 0, 0, uint8_t(sp.interlace)});
     chunk(png, "tEXt", Bytes{'a', 0, 'b'});  // an ancillary chunk is passed over
     chunk(png, "IDAT", Bytes(z.begin(), z.begin() + long(z.size() / 2)));
     chunk(png, "IDAT", Bytes(z.begin() + long(z.size() / 2), z.end()));
@@ -188,17 +202,8 @@ Bytes withHeader(Bytes good, size_t at, uint8_t v) {
 
 Bytes rowsOf(const Bytes& raw, int w, int h) {
     // A whole file around these inflated rows.
-    libdeflate_compressor* c = libdeflate_alloc_compressor(6);
-    Bytes z(libdeflate_zlib_compress_bound(c, raw.size()));
-    z.resize(libdeflate_zlib_compress(c, raw.data(), raw.size(), z.data(), z.size()));
-    libdeflate_free_compressor(c);
-    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    Bytes ihdr;
-    put32(ihdr, uint32_t(w));
-    put32(ihdr, uint32_t(h));
-    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
-    chunk(png, "IHDR", ihdr);
-    chunk(png, "IDAT", z);
+    Bytes png = signedWithHeader(w, h, {8, 6, 0, 0, 0});
+    chunk(png, "IDAT", zlib(raw));
     chunk(png, "IEND", {});
     return png;
 }

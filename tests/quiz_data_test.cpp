@@ -6,26 +6,16 @@
 #include <string>
 
 #include "engine/gamedata.h"
-#include "tests/support/village_fixture.h"
+#include "tests/support/built_data.h"
 
 namespace {
 
-const eng::GameData& data() {
-    static const eng::GameData d = eng::loadGameDataFile(village_test::kGameFile);
-    return d;
-}
+using built::data;
+using built::spriteOf;
 
-const eng::RoomDef& quizRoom() {
-    int r = data().findRoom("r_quiz");
-    if (r < 0) throw std::runtime_error("the game data has no room r_quiz");
-    return data().rooms[static_cast<size_t>(r)];
-}
+const eng::RoomDef& quizRoom() { return built::room("r_quiz"); }
 
-const eng::InstanceDef& placed(int id) {
-    for (const eng::InstanceDef& i : quizRoom().instances)
-        if (i.id == id) return i;
-    throw std::runtime_error("r_quiz places no instance " + std::to_string(id));
-}
+const eng::InstanceDef& placed(int id) { return built::placed(quizRoom(), id); }
 
 const eng::ObjectDef& objectOf(const eng::InstanceDef& i) {
     return data().objects.at(static_cast<size_t>(i.object));
@@ -34,12 +24,6 @@ const eng::ObjectDef& objectOf(const eng::InstanceDef& i) {
 const eng::LayerDef& layerOf(const eng::InstanceDef& i) {
     return quizRoom().layers.at(static_cast<size_t>(i.layer));
 }
-
-const eng::SpriteDef& spriteOf(const eng::InstanceDef& i) {
-    return data().sprites.at(static_cast<size_t>(objectOf(i).sprite));
-}
-
-bool startsVisible(const eng::InstanceDef& i) { return i.visible.value_or(objectOf(i).visible); }
 
 struct Placed {
     int id;
@@ -77,7 +61,7 @@ TEST(QuizData, EveryNamedInstanceOnItsLayerWithItsFrames) {
         const eng::InstanceDef& i = placed(p.id);
         EXPECT_EQ(objectOf(i).name, p.object);
         EXPECT_EQ(layerOf(i).name, p.layer);
-        EXPECT_EQ(startsVisible(i), p.visible);
+        EXPECT_EQ(built::placedVisible(i), p.visible);
         if (p.frames == 0)
             EXPECT_LT(objectOf(i).sprite, 0);
         else
@@ -103,30 +87,14 @@ TEST(QuizData, TheRoomOpensOnTheIntroPage) {
     }
 }
 
-// The area an instance reacts to: [l, r) x [t, b).
-struct Box {
-    double l, t, r, b;
-};
-
-Box boxOf(int id) {
-    const eng::InstanceDef& i = placed(id);
-    const eng::SpriteDef& s = spriteOf(i);
-    return {i.x + (s.bboxLeft - s.originX) * i.xscale, i.y + (s.bboxTop - s.originY) * i.yscale,
-            i.x + (s.bboxRight + 1 - s.originX) * i.xscale,
-            i.y + (s.bboxBottom + 1 - s.originY) * i.yscale};
-}
-
-bool overlap(const Box& a, const Box& b) {
-    return a.l < b.r && b.l < a.r && a.t < b.b && b.t < a.b;
-}
-
 TEST(QuizData, ButtonsStandApart) {
     // A release over two of them would run both: each click moves one page.
     const int buttons[] = {100448, 100449, 100450, 100451, 100438, 100440, 103004};
     for (int a : buttons)
         for (int b : buttons)
             if (a < b) {
-                EXPECT_FALSE(overlap(boxOf(a), boxOf(b))) << a << " and " << b;
+                EXPECT_FALSE(built::overlap(built::maskOf(placed(a)), built::maskOf(placed(b))))
+                    << a << " and " << b;
             }
 }
 

@@ -9,29 +9,11 @@
 
 #include "platform/render.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/render_fixture.h"
 
 namespace {
 
-using plat::Color;
-using plat::Image;
-using plat::RectF;
-using plat::RectI;
-using plat::Renderer;
-
-const Color kWhite{255, 255, 255, 255};
-
-Image solid(int w, int h, Color c) {
-    Image img{w, h, {}};
-    for (int i = 0; i < w * h; ++i) img.rgba.insert(img.rgba.end(), {c.r, c.g, c.b, c.a});
-    return img;
-}
-
-Color pixel(const Image& img, int x, int y) {
-    const uint8_t* p = &img.rgba[(size_t(y) * img.w + x) * 4];
-    return Color{p[0], p[1], p[2], p[3]};
-}
-
-bool same(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+using namespace render_test;
 
 // A picture and a surface drawn scaled, and a filled box.
 struct Scene {
@@ -56,13 +38,11 @@ struct ChangeCase {
     Color shown;
 };
 
-class FrameChanges : public ::testing::TestWithParam<ChangeCase> {};
+class FrameChanges : public OffscreenTest, public ::testing::WithParamInterface<ChangeCase> {};
 
 TEST_P(FrameChanges, OnlyChangedFramesAreDrawnAndReadBackRight) {
     const ChangeCase& c = GetParam();
-    std::string err;
-    auto r = Renderer::create(Renderer::Mode::Offscreen, "test", 32, 32, err);
-    ASSERT_TRUE(r) << err;
+    ASSERT_NO_FATAL_FAILURE(open(32, 32));
     plat::TextureId pic = r->createTextureFromImage(solid(4, 4, Color{255, 0, 0, 255}), err);
     plat::TextureId surf = r->createTarget(4, 4);
     ASSERT_NE(pic, -1) << err;
@@ -145,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
 // is now in the next.
 TEST(FrameOrder, APictureChangedAfterItWasDrawnShowsAsDrawn) {
     std::string err;
-    auto r = Renderer::create(Renderer::Mode::Offscreen, "test", 16, 16, err);
+    auto r = offscreen(16, 16, err);
     ASSERT_TRUE(r) << err;
     plat::TextureId pic = r->createTextureFromImage(solid(2, 2, Color{255, 0, 0, 255}), err);
     ASSERT_NE(pic, -1) << err;

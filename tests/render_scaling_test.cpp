@@ -11,14 +11,11 @@
 
 #include "platform/render.h"
 #include "tests/support/hub_fixture.h"
+#include "tests/support/render_fixture.h"
 
 namespace {
 
-using plat::Color;
-using plat::Image;
-using plat::RectF;
-using plat::RectI;
-using plat::Renderer;
+using namespace render_test;
 
 // The backend blends at 1:1 with other rounding than while scaling: a
 // half-transparent pixel may come out up to this much apart per channel.
@@ -70,7 +67,7 @@ TEST_P(FastScaling, GivesThePlainScalingsPicture) {
     std::string err;
     Image shots[2];
     for (bool fast : {false, true}) {
-        auto r = Renderer::create(Renderer::Mode::Offscreen, "test", 160, 120, err);
+        auto r = offscreen(160, 120, err);
         ASSERT_TRUE(r) << err;
         ASSERT_TRUE(r->fastScaling()) << "the offscreen renderer scales through copies";
         r->setFastScaling(fast);

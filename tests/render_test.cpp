@@ -10,33 +10,12 @@
 #include <set>
 
 #include "platform/render.h"
+#include "tests/support/render_fixture.h"
 #include "tools/placeholder_art.h"
 
 namespace {
 
-using plat::Color;
-using plat::Image;
-using plat::RectF;
-using plat::RectI;
-using plat::Renderer;
-
-const Color kWhite{255, 255, 255, 255};
-
-Image solid(int w, int h, Color c) {
-    Image img{w, h, {}};
-    for (int i = 0; i < w * h; ++i) img.rgba.insert(img.rgba.end(), {c.r, c.g, c.b, c.a});
-    return img;
-}
-
-Color pixel(const Image& img, int x, int y) {
-    const uint8_t* p = &img.rgba[(size_t(y) * img.w + x) * 4];
-    return Color{p[0], p[1], p[2], p[3]};
-}
-
-bool same(Color a, Color b, int tol = 0) {
-    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol &&
-           std::abs(a.a - b.a) <= tol;
-}
+using namespace render_test;
 
 // Bounding box of the pixels that differ from the background colour.
 RectI changedBox(const Image& img, Color bg) {
@@ -50,36 +29,9 @@ RectI changedBox(const Image& img, Color bg) {
     return x1 < 0 ? RectI{} : RectI{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
-}  // namespace
-
-namespace plat {
-// Readable rects and colours in failure messages.
-std::ostream& operator<<(std::ostream& o, const RectF& r) {
-    return o << "(" << r.x << "," << r.y << " " << r.w << "x" << r.h << ")";
-}
-std::ostream& operator<<(std::ostream& o, const RectI& r) {
-    return o << "(" << r.x << "," << r.y << " " << r.w << "x" << r.h << ")";
-}
-void PrintTo(const Color& c, std::ostream* o) {
-    *o << "rgba(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a) << ")";
-}
-}  // namespace plat
-
-namespace {
-
-class RenderTest : public ::testing::Test {
+class RenderTest : public OffscreenTest {
 protected:
-    void SetUp() override {
-        r = Renderer::create(Renderer::Mode::Offscreen, "test", 64, 48, err);
-        ASSERT_TRUE(r) << err;
-    }
-    Image read() {
-        Image img;
-        EXPECT_TRUE(r->readPixels(img));
-        return img;
-    }
-    std::unique_ptr<Renderer> r;
-    std::string err;
+    void SetUp() override { open(64, 48); }
 };
 
 TEST_F(RenderTest, OutputStartsOpaqueBlackAndResizesKeepingTextures) {

@@ -8,40 +8,17 @@
 
 #include "Game/binding/registry.h"
 #include "engine/gamedata.h"
+#include "tests/support/built_data.h"
 #include "tests/support/topics_rooms.h"
 
 namespace {
 
 using topics::Room;
 
-const eng::GameData& data() {
-    static const eng::GameData d = eng::loadGameDataFile(GAME_BINARY_DIR "/game.ios");
-    return d;
-}
-
-const eng::RoomDef& roomDef(const std::string& name) {
-    int r = data().findRoom(name);
-    if (r < 0) throw std::runtime_error("the game data has no room " + name);
-    return data().rooms[static_cast<size_t>(r)];
-}
-
-const eng::InstanceDef& placed(const eng::RoomDef& room, int id) {
-    for (const eng::InstanceDef& i : room.instances)
-        if (i.id == id) return i;
-    throw std::runtime_error(room.name + " places no instance " + std::to_string(id));
-}
-
-std::string objectOf(const eng::InstanceDef& i) {
-    return data().objects[static_cast<size_t>(i.object)].name;
-}
-
-const eng::SpriteDef& spriteOf(const std::string& object) {
-    int o = data().findObject(object);
-    if (o < 0) throw std::runtime_error("the game data has no object " + object);
-    int s = data().objects[static_cast<size_t>(o)].sprite;
-    if (s < 0) throw std::runtime_error("object " + object + " has no sprite");
-    return data().sprites[static_cast<size_t>(s)];
-}
+using built::data;
+using built::objectOf;
+using built::placed;
+using built::spriteOf;
 
 // Section j's slides object: the prefix, "_slides_" and j in two digits.
 std::string slidesOf(const std::string& prefix, int j) {
@@ -52,7 +29,7 @@ class TopicRoomData : public testing::TestWithParam<Room> {};
 
 TEST_P(TopicRoomData, FixedIdsStandOnTheirLayersWithTheirObjects) {
     const Room& r = GetParam();
-    const eng::RoomDef& room = roomDef(r.name);
+    const eng::RoomDef& room = built::room(r.name);
     const std::string p = r.prefix;
     for (int j = 1; j <= r.sections(); ++j) {
         const eng::InstanceDef& s = placed(room, r.slides[static_cast<size_t>(j - 1)]);
@@ -107,7 +84,7 @@ TEST(PreventionData, SectionsHoldTheDocumentSlidesAndTheRoomOneDownloadControl) 
         EXPECT_GE(spriteOf("o424_slides_0" + std::to_string(j)).frames / 2, needed[j - 1])
             << "section " << j;
     int controls = 0;
-    for (const eng::InstanceDef& i : roomDef(r.name).instances)
+    for (const eng::InstanceDef& i : built::room(r.name).instances)
         controls += objectOf(i) == "o424_download_control";
     EXPECT_EQ(controls, 1);
 }

@@ -14,6 +14,7 @@
 #include "Game/binding/registry.h"
 #include "Game/common/game.h"
 #include "engine/gamedata.h"
+#include "tests/support/built_data.h"
 #include "tests/support/game_fixture.h"
 #include "tests/support/topics_rooms.h"
 #include "tests/support/village_fixture.h"
@@ -183,10 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, Diagnosis, testing::Values(0, 1),
 
 // ---- the game data and the object list
 
-const eng::GameData& data() {
-    static const eng::GameData d = eng::loadGameDataFile(gt::kGameFile);
-    return d;
-}
+using built::data;
 
 TEST(HospitalTopicsData, TheDiagnosisRoomsStepsRunPreviousArrowSlidesNextArrowMenu) {
     std::map<int, std::string> withStep;

@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "platform/render.h"
-#include "tests/support/topics_rooms.h"
-#include "tests/support/village_fixture.h"
+#include "tests/support/topics_game.h"
 
 namespace {
 
@@ -102,17 +101,8 @@ void expectItemShowsThrough(const Picture& plain, const Picture& marked, const R
     EXPECT_EQ(lost, 0) << "of " << label << " label pixels, these vanished under the highlight";
 }
 
-class TopicMenu : public testing::TestWithParam<Room> {
+class TopicMenu : public topics::RoomTest {
 protected:
-    const Room& r = GetParam();
-    Game g;
-
-    std::vector<int> shownSections() {
-        std::vector<int> out;
-        for (int j = 1; j <= r.sections(); ++j)
-            if (g.shown(topics::layer(j))) out.push_back(j);
-        return out;
-    }
     // The row the selection highlight stands on, from its place.
     double selectedRowY() { return g.inst(r.selected).y; }
 };

@@ -7,26 +7,15 @@
 
 #include <string>
 
-#include "tests/support/topics_rooms.h"
-#include "tests/support/village_fixture.h"
+#include "tests/support/topics_game.h"
 
 namespace {
 
 using topics::Room;
 using village_test::Game;
 
-class TopicRoom : public testing::TestWithParam<Room> {
+class TopicRoom : public topics::RoomTest {
 protected:
-    const Room& r = GetParam();
-    Game g;
-
-    // The room's sections that are shown.
-    std::vector<int> shownSections() {
-        std::vector<int> out;
-        for (int j = 1; j <= r.sections(); ++j)
-            if (g.shown(topics::layer(j))) out.push_back(j);
-        return out;
-    }
     double slide(int j) { return g.inst(r.slides[static_cast<size_t>(j - 1)]).imageIndex; }
     bool nextShown() { return g.inst(r.next).visible; }
     bool previousShown() { return g.inst(r.previous).visible; }

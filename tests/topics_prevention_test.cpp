@@ -8,12 +8,9 @@
 #include <string>
 
 #include "Game/common/documents.h"
-#include "tests/support/topics_rooms.h"
-#include "tests/support/village_fixture.h"
+#include "tests/support/topics_game.h"
 
 namespace {
-
-using village_test::Game;
 
 const topics::Room& prevention() { return topics::room("r424_prevention"); }
 
@@ -23,41 +20,12 @@ const std::string kGuidelines = std::string(game::docs::server()) +
                                 "control-of-taeniosis-cysticecosis-Kez.pdf";
 const std::string& kHandbook = village_test::kHandbook;
 
-// Enters the room in `language`, shows `section` and steps it to its local
-// slide `slide` with the arrow, then forgets what those clicks opened.
-void showSlide(Game& g, int language, int section, int slide) {
-    const topics::Room& r = prevention();
-    g.enter(r.name, language);
-    g.clickOn(r.item(section));
-    for (int s = 0; s < slide; ++s) g.clickOn(r.next);
-    const double shown = g.inst(r.slides[static_cast<size_t>(section - 1)]).imageIndex;
-    ASSERT_EQ(shown, slide + r.perLanguage[static_cast<size_t>(section - 1)] * language);
-    g.urls.clear();
-}
-
-struct Release {
-    int section, slide;
-    double x, y;
-    const std::string* opens;  // null: nothing
-};
-void PrintTo(const Release& r, std::ostream* o) {
-    *o << "section " << r.section << " slide " << r.slide << " at (" << r.x << ", " << r.y << ")";
-}
+using topics::Release;
 
 class PreventionDocuments : public testing::TestWithParam<Release> {};
 
 TEST_P(PreventionDocuments, AReleaseOpensTheDocumentOfItsSlideAndRectangleOnly) {
-    const Release& c = GetParam();
-    for (int language : {0, 1}) {
-        SCOPED_TRACE(testing::Message() << "language " << language);
-        Game g;
-        showSlide(g, language, c.section, c.slide);
-        g.release(c.x, c.y);
-        if (c.opens)
-            EXPECT_EQ(g.urls, std::vector<std::string>{*c.opens});
-        else
-            EXPECT_TRUE(g.urls.empty()) << g.urls.front();
-    }
+    topics::expectReleaseOpens(prevention(), GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,47 +42,19 @@ INSTANTIATE_TEST_SUITE_P(
                     Release{4, 7, 600, 500, nullptr}, Release{2, 0, 600, 500, nullptr},
                     Release{2, 0, 830, 500, nullptr}));
 
+// The documents' slides, and a point over each document.
+const topics::DocumentSlide kOnTheDocuments[] = {
+    {1, 1, 830, 500, kGuidelines}, {3, 9, 830, 500, kHandbook}, {4, 8, 830, 500, kHandbook}};
+
 TEST(PreventionRoom, AHiddenSectionOnItsDocumentSlideOpensNothing) {
-    const topics::Room& r = prevention();
-    for (int section : {1, 3, 4}) {
-        SCOPED_TRACE(testing::Message() << "section " << section);
-        Game g;
-        showSlide(g, 0, section, section == 1 ? 1 : section == 3 ? 9 : 8);
-        g.clickOn(r.item(2));
-        g.urls.clear();
-        g.release(830, 500);
-        EXPECT_TRUE(g.urls.empty());
-        g.clickOn(r.item(section));  // back on its document slide, which it kept
-        g.urls.clear();
-        g.release(830, 500);
-        EXPECT_EQ(g.urls.size(), 1u);
+    for (const topics::DocumentSlide& d : kOnTheDocuments) {
+        SCOPED_TRACE(testing::Message() << "section " << d.section);
+        topics::expectHiddenUnderAnotherSection(prevention(), 0, d, 2);
     }
 }
 
 TEST(PreventionRoom, OnlyTheReleaseAndWhereItHappensCount) {
-    Game g;
-    showSlide(g, 1, 1, 1);
-    eng::FrameInput press;
-    press.moved = true;
-    press.windowX = 150;
-    press.windowY = 600;
-    press.pressedButtons = {1};
-    g.frame(press);       // pressed outside ...
-    g.release(830, 500);  // ... released inside
-    EXPECT_EQ(g.urls, std::vector<std::string>{kGuidelines});
-
-    g.urls.clear();
-    press.windowX = 830;
-    press.windowY = 500;
-    g.frame(press);  // pressed inside, held, released outside
-    g.move(830, 500);
-    g.move(830, 500);
-    g.release(150, 600);
-    EXPECT_TRUE(g.urls.empty());
-
-    g.release(830, 500);
-    g.release(830, 500);
-    EXPECT_EQ(g.urls, (std::vector<std::string>{kGuidelines, kGuidelines}));
+    topics::expectOnlyTheReleaseOverItCounts(prevention(), 1, kOnTheDocuments[0]);
 }
 
 }  // namespace

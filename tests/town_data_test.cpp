@@ -10,43 +10,14 @@
 
 #include "Game/binding/registry.h"
 #include "engine/gamedata.h"
-#include "tests/support/hub_fixture.h"
+#include "tests/support/built_data.h"
 
 namespace {
 
-const eng::GameData& data() {
-    static const eng::GameData d = eng::loadGameDataFile(hub::kGameFile);
-    return d;
-}
-
-const eng::RoomDef& room(const std::string& name) {
-    int r = data().findRoom(name);
-    if (r < 0) throw std::runtime_error("the game data has no room " + name);
-    return data().rooms[static_cast<size_t>(r)];
-}
-
-std::vector<const eng::InstanceDef*> placedOf(const std::string& roomName,
-                                              const std::string& object) {
-    int o = data().findObject(object);
-    std::vector<const eng::InstanceDef*> out;
-    for (const eng::InstanceDef& i : room(roomName).instances)
-        if (i.object == o) out.push_back(&i);
-    return out;
-}
-
-const eng::InstanceDef* placed(const std::string& roomName, int id) {
-    for (const eng::InstanceDef& i : room(roomName).instances)
-        if (i.id == id) return &i;
-    return nullptr;
-}
-
-const eng::SpriteDef& spriteOf(const std::string& object) {
-    int o = data().findObject(object);
-    if (o < 0) throw std::runtime_error("the game data has no object " + object);
-    int s = data().objects[static_cast<size_t>(o)].sprite;
-    if (s < 0) throw std::runtime_error("object " + object + " has no sprite");
-    return data().sprites[static_cast<size_t>(s)];
-}
+using built::data;
+using built::placedOf;
+using built::room;
+using built::spriteOf;
 
 struct Topic {
     const char* room;
@@ -81,7 +52,7 @@ class TownTopicData : public testing::TestWithParam<Topic> {};
 
 TEST_P(TownTopicData, IconAndCaptionStandInTheirRoomWithTheirFrames) {
     const Topic& t = GetParam();
-    const eng::InstanceDef* caption = placed(t.room, t.caption);
+    const eng::InstanceDef* caption = built::findPlaced(t.room, t.caption);
     ASSERT_NE(caption, nullptr) << t.room << " places no caption " << t.caption;
     EXPECT_EQ(data().objects[static_cast<size_t>(caption->object)].name, t.text);
     EXPECT_EQ(placedOf(t.room, t.text).size(), 1u);

@@ -17,7 +17,6 @@ namespace {
 
 using gt::DataFolder;
 using gt::GameRun;
-using Bytes = std::vector<uint8_t>;
 using Strings = std::vector<std::string>;
 
 constexpr const char* kVideoFile = "proper_slaughtering_of_a_pig.webm";
@@ -53,13 +52,6 @@ std::string handleText(GameRun& run) { return std::to_string(static_cast<int>(ha
 bool nothingLeft(GameRun& run) {
     return run.engine().video().openCount() == 0 && run.engine().liveBuffers() == 0 &&
            run.engine().liveSurfaces() == 0;
-}
-
-// The frame buffer's first w * h pixels, as the last grab left them.
-Bytes frameBytes(GameRun& run) {
-    eng::Engine::Buffer* b = run.engine().buffer(run.var(kPlayer, "buff").whole());
-    if (!b) throw std::runtime_error("the player's buffer does not exist");
-    return Bytes(b->data, b->data + 320 * 240 * 4);
 }
 
 // Red at the video area's corners and centre, and nowhere just outside it.
@@ -112,26 +104,7 @@ TEST_F(SlaughterVideo, SpaceFreezesTheLastGrabbedFrameAndResumesFromIt) {
     auto folder = folderWith(gt::clips().moving);
     GameRun run(folder->gameFile());
     enterVideoRoom(run);
-    const double v = handle(run);
-    run.idle(2);
-    Bytes a = frameBytes(run);
-    run.idle(4);
-    EXPECT_NE(frameBytes(run), a) << "frames advance while it plays";
-
-    run.key(eng::key::Space);
-    EXPECT_TRUE(run.engine().video().isPaused(v));
-    Bytes paused = frameBytes(run);
-    plat::Image before = run.screen();
-    run.idle(8);
-    EXPECT_EQ(frameBytes(run), paused);
-    plat::Image after = run.screen();
-    for (auto [x, y] : {std::pair{300, 200}, {512, 384}, {800, 600}})
-        EXPECT_EQ(gt::pixel(after, x, y), gt::pixel(before, x, y)) << x << "," << y;
-
-    run.key(eng::key::Space);
-    EXPECT_TRUE(run.engine().video().isPlaying(v));
-    run.idle(4);
-    EXPECT_NE(frameBytes(run), paused);
+    gt::expectSpacePausesAndResumes(run, kPlayer, {{300, 200}, {512, 384}, {800, 600}});
 }
 
 TEST_F(SlaughterVideo, EscapeReleasesItInPlaceAndSpaceThenDoesNothing) {

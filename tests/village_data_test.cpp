@@ -9,26 +9,13 @@
 
 #include "Game/binding/registry.h"
 #include "engine/gamedata.h"
-#include "tests/support/village_fixture.h"
+#include "tests/support/built_data.h"
 
 namespace {
 
-const eng::GameData& data() {
-    static const eng::GameData d = eng::loadGameDataFile(village_test::kGameFile);
-    return d;
-}
-
-const eng::RoomDef& room(const std::string& name) {
-    int r = data().findRoom(name);
-    if (r < 0) throw std::runtime_error("the game data has no room " + name);
-    return data().rooms[static_cast<size_t>(r)];
-}
-
-const eng::InstanceDef* placed(const eng::RoomDef& r, int id) {
-    for (const eng::InstanceDef& i : r.instances)
-        if (i.id == id) return &i;
-    return nullptr;
-}
+using built::Box;
+using built::data;
+using built::room;
 
 const std::string& objectName(int index) {
     return data().objects.at(static_cast<size_t>(index)).name;
@@ -73,13 +60,13 @@ TEST(VillageData, EveryNamedInstanceStandsInItsRoom) {
         for (auto [id, object] :
              {std::pair{s.holder, s.holderObject}, std::pair{s.next, s.nextObject},
               std::pair{s.previous, s.previousObject}}) {
-            const eng::InstanceDef* i = placed(r, id);
+            const eng::InstanceDef* i = built::findPlaced(r, id);
             ASSERT_NE(i, nullptr) << s.room << " lacks instance " << id;
             EXPECT_EQ(objectName(i->object), object) << s.room << ", instance " << id;
         }
         // The story starts on its first slide: next arrow shown, previous hidden.
-        EXPECT_TRUE(placed(r, s.next)->visible.value_or(true)) << s.room;
-        EXPECT_FALSE(placed(r, s.previous)->visible.value_or(true)) << s.room;
+        EXPECT_TRUE(built::findPlaced(r, s.next)->visible.value_or(true)) << s.room;
+        EXPECT_FALSE(built::findPlaced(r, s.previous)->visible.value_or(true)) << s.room;
     }
 }
 
@@ -94,8 +81,7 @@ TEST(VillageData, SlideSpritesHoldTwoEqualLanguageBlocks) {
                              {"o391_slides", 2},
                              {"o392_slides", 14}};
     for (const Slides& s : slides) {
-        const eng::SpriteDef& sprite = data().sprites.at(static_cast<size_t>(
-            data().objects.at(static_cast<size_t>(data().findObject(s.object))).sprite));
+        const eng::SpriteDef& sprite = built::spriteOf(s.object);
         EXPECT_EQ(sprite.frames % 2, 0) << sprite.name;
         EXPECT_GE(sprite.frames / 2, s.atLeast) << sprite.name;
     }
@@ -184,16 +170,9 @@ TEST(VillageData, EverySlideLayerExistsWithABackgroundOnItsBackgroundLayer) {
     }
 }
 
-// The pixels an instance's picture covers at x, half-open: [x1, x2) x [y1, y2).
-struct Box {
-    double x1, y1, x2, y2;
-};
+// The pixels an instance's picture covers at x.
 Box boxAt(const eng::InstanceDef& in, double x) {
-    const eng::SpriteDef& s = data().sprites.at(
-        static_cast<size_t>(data().objects.at(static_cast<size_t>(in.object)).sprite));
-    return {x + (s.bboxLeft - s.originX) * in.xscale, in.y + (s.bboxTop - s.originY) * in.yscale,
-            x + (s.bboxRight + 1 - s.originX) * in.xscale,
-            in.y + (s.bboxBottom + 1 - s.originY) * in.yscale};
+    return built::maskOf(in.object, x, in.y, in.xscale, in.yscale);
 }
 
 bool isButton(const std::string& object) { return object.find("_button_") != std::string::npos; }
@@ -215,21 +194,22 @@ TEST(VillageData, ButtonsStandOffTheSlidesAndOutOfTheHandbook) {
         if (in.id == 100019) xs = {422, 387};
         for (double x : xs) {
             Box b = boxAt(in, x);
-            bool overlaps = b.x1 <= handbook.x2 && b.x2 > handbook.x1 && b.y1 <= handbook.y2 &&
-                            b.y2 > handbook.y1;
+            bool overlaps =
+                b.l <= handbook.r && b.r > handbook.l && b.t <= handbook.b && b.b > handbook.t;
             EXPECT_FALSE(overlaps) << objectName(in.object) << " at x " << x;
         }
     }
 }
 
 TEST(VillageData, HandbookRectangleLiesOnThePigPenSlides) {
-    const eng::InstanceDef* slides = placed(room("r3092_how_to_construct_a_pig_pen"), 100020);
+    const eng::InstanceDef* slides =
+        built::findPlaced(room("r3092_how_to_construct_a_pig_pen"), 100020);
     ASSERT_NE(slides, nullptr);
     Box b = boxAt(*slides, slides->x);
-    EXPECT_LE(b.x1, 410);
-    EXPECT_LE(b.y1, 283);
-    EXPECT_GT(b.x2, 625);
-    EXPECT_GT(b.y2, 576);
+    EXPECT_LE(b.l, 410);
+    EXPECT_LE(b.t, 283);
+    EXPECT_GT(b.r, 625);
+    EXPECT_GT(b.b, 576);
 }
 
 }  // namespace

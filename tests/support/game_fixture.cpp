@@ -1,5 +1,7 @@
 #include "tests/support/game_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -380,6 +382,37 @@ plat::Image readPng(const std::string& path) {
 }
 
 bool reddish(const Rgb& c) { return c.r > 200 && c.g < 70 && c.b < 70; }
+
+// ------------------------------------------------------------ video player
+
+std::vector<uint8_t> videoFrame(GameRun& run, int player) {
+    eng::Engine::Buffer* b = run.engine().buffer(run.var(player, "buff").whole());
+    if (!b) fail("the player's buffer does not exist");
+    return std::vector<uint8_t>(b->data, b->data + 320 * 240 * 4);
+}
+
+void expectSpacePausesAndResumes(GameRun& run, int player,
+                                 const std::vector<std::pair<int, int>>& still) {
+    const double v = run.var(player, "v").num();
+    run.idle(2);
+    std::vector<uint8_t> a = videoFrame(run, player);
+    run.idle(4);
+    EXPECT_NE(videoFrame(run, player), a) << "frames advance while it plays";
+
+    run.key(eng::key::Space);
+    EXPECT_TRUE(run.engine().video().isPaused(v));
+    std::vector<uint8_t> paused = videoFrame(run, player);
+    plat::Image before = run.screen();
+    run.idle(8);
+    EXPECT_EQ(videoFrame(run, player), paused);
+    plat::Image after = run.screen();
+    for (auto [x, y] : still) EXPECT_EQ(pixel(after, x, y), pixel(before, x, y)) << x << "," << y;
+
+    run.key(eng::key::Space);
+    EXPECT_TRUE(run.engine().video().isPlaying(v));
+    run.idle(4);
+    EXPECT_NE(videoFrame(run, player), paused);
+}
 
 // ------------------------------------------------------------ executable
 

@@ -173,6 +173,16 @@ Rgb pixel(const plat::Image& img, int x, int y);  // throws outside the picture
 plat::Image readPng(const std::string& path);     // throws naming the file
 bool reddish(const Rgb& c);
 
+// --- the frame-grab video player (own variables v: the video, buff: its frames)
+
+// The player's frame buffer's first 320 x 240 pixels, as the last grab left them.
+std::vector<uint8_t> videoFrame(GameRun& run, int player);
+// With `player` playing: its frames advance; space pauses it on the last
+// grabbed frame, which the screen keeps at the points `still`; space again
+// plays on.
+void expectSpacePausesAndResumes(GameRun& run, int player,
+                                 const std::vector<std::pair<int, int>>& still);
+
 // --- the game executable
 
 struct Exec {

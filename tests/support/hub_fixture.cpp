@@ -18,6 +18,19 @@ namespace hub {
 
 namespace fs = std::filesystem;
 
+std::string addressFault(const std::string& a, const std::string& file) {
+    const std::string scheme = "https://";
+    if (a.compare(0, scheme.size(), scheme) != 0) return "it does not start with " + scheme;
+    if (a.find(' ') != std::string::npos) return "it holds a space";
+    size_t hostEnd = a.find('/', scheme.size());
+    if (hostEnd == std::string::npos || hostEnd == scheme.size()) return "it names no host";
+    std::string rest = a.substr(hostEnd);
+    if (rest.find("//") != std::string::npos) return "it has \"//\" after the host";
+    if (rest != kDocumentPath + file)
+        return "its path is " + rest + ", not " + kDocumentPath + file;
+    return "";
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error(path + ": cannot be read");

@@ -29,6 +29,9 @@ inline const std::string kGameExecutable = GAME_BINARY_DIR "/game";
 // The document server this build was configured with.
 inline const std::string kServer = game::docs::server();
 inline const std::string kDocumentPath = "/wp-content/uploads/2021/05/";
+// Checks a document address, "https://HOST/wp-content/uploads/2021/05/FILE":
+// says what is wrong with it, or "".
+std::string addressFault(const std::string& address, const std::string& file);
 
 // Points in room pixels (the window's own: the views are 1024 x 768).
 struct Point {
