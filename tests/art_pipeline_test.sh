@@ -36,6 +36,10 @@ touch -d '2001-01-01 00:00' "$work/data/art/two.png"  # older than the packed da
 build
 packed two.png || fail "adding an old drop-in did not repack"
 
+# A change made within the file system's clock tick after the packing would
+# carry the packed data's own time: the change comes a second later, as an
+# artist's would.
+sleep 1
 printf 'two, drawn again' > "$work/data/art/two.png"
 build
 grep -q "Packing the game data" "$work/build.log" || fail "changing a drop-in did not repack"
