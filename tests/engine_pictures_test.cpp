@@ -3,7 +3,9 @@
 // released, least recently drawn first, and decoded again when needed.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/engine_fixture.h"
@@ -87,6 +89,36 @@ layer "Off3" depth 30 visible 0 background p3 at 300 0)");
         plat::Image shot = g.screen();
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(fx::pixel(shot, 100 * i + 8, 8), colourOf(i)) << "p" << i;
+        EXPECT_TRUE(g.console().empty());
+    }
+}
+
+// A large picture (10 MiB, made a texture over several frames) shown while
+// it is decoded, or partly made a texture, or done, shows every frame right.
+TEST(EnginePictures, ALargePictureShownWhileItIsMadeShowsRight) {
+    std::vector<Rgb> colours;
+    for (int i = 0; i < 40; ++i) colours.push_back(Rgb{6 * i, 255 - 6 * i, 100});
+    for (int shownAt : {0, 1, 2, 4}) {
+        SCOPED_TRACE("shown in frame " + std::to_string(shownAt));
+        TestGame g;
+        g.writePng("pics/big.png", fx::strip(256, 256, colours));
+        g.sprite("big frames 40 size 256 256 picture \"pics/big.png\"");
+        g.object("a", {}, "sprite big");
+        g.room("r1", R"(layer "L" depth 0 visible 0
+instance 100001 a layer "L" at 0 0 frame 0
+instance 100002 a layer "L" at 256 0 frame 17
+instance 100003 a layer "L" at 512 0 frame 39)");
+        g.start();
+        for (int f = 0; f < shownAt; ++f) {
+            g.frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the threads go on
+        }
+        fx::call("layer_set_visible", {"L", 1});
+        g.frame();
+        plat::Image shot = g.screen();
+        EXPECT_EQ(fx::pixel(shot, 128, 128), colours[0]);
+        EXPECT_EQ(fx::pixel(shot, 256 + 128, 128), colours[17]);
+        EXPECT_EQ(fx::pixel(shot, 512 + 128, 128), colours[39]);
         EXPECT_TRUE(g.console().empty());
     }
 }

@@ -1,0 +1,115 @@
+// Pictures made into textures a part at a time: a strip of several MiB is
+// kept in parts cut between its frames, and making it in steps of any size
+// gives the same texture as making it at once.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/render.h"
+#include "tests/support/render_fixture.h"
+
+namespace {
+
+using namespace render_test;
+
+// A strip of `cells` frames of 256 x 256 (256 KiB each), frame i of its own
+// colour.
+constexpr int kCell = 256;
+Color cellColour(int i) { return Color{uint8_t(40 + 10 * i), uint8_t(250 - 9 * i), uint8_t(i), 255}; }
+Image strip(int cells) {
+    Image img{kCell * cells, kCell, std::vector<uint8_t>(size_t(kCell) * cells * kCell * 4)};
+    for (int y = 0; y < kCell; ++y)
+        for (int x = 0; x < img.w; ++x) {
+            Color c = cellColour(x / kCell);
+            uint8_t* p = &img.rgba[(size_t(y) * img.w + x) * 4];
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        }
+    return img;
+}
+
+class RenderBuild : public OffscreenTest {
+protected:
+    void SetUp() override { open(kCell, kCell); }
+    // Draws frame `cell` of t over the whole output and reads its middle.
+    Color drawn(plat::TextureId t, int cell) {
+        r->clear(Color{0, 0, 0, 255});
+        r->drawTexture(t, RectI{cell * kCell, 0, kCell, kCell}, RectF{0, 0, kCell, kCell}, 1.0f,
+                       kWhite);
+        return pixel(read(), kCell / 2, kCell / 2);
+    }
+};
+
+// A 5 MiB strip of twenty frames: two parts (sixteen frames, then four),
+// every frame drawn from its part.
+TEST_F(RenderBuild, AStripOfSeveralMiBIsKeptInPartsCutBetweenFrames) {
+    plat::TextureId t = r->createTextureFromImage(strip(20), err, kCell);
+    ASSERT_GE(t, 0) << err;
+    EXPECT_EQ(r->textureParts(t), 2);
+    for (int cell : {0, 15, 16, 19}) EXPECT_TRUE(same(drawn(t, cell), cellColour(cell))) << cell;
+}
+
+struct StepCase {
+    size_t bytes;  // made a call
+    int calls;     // until done
+    friend void PrintTo(const StepCase& c, std::ostream* o) { *o << c.bytes << " bytes a call"; }
+};
+
+class RenderBuildSteps : public RenderBuild, public testing::WithParamInterface<StepCase> {};
+
+// Whatever the step, the texture has the same parts and frames as one made
+// at once; until it is done, drawing it draws nothing.
+TEST_P(RenderBuildSteps, MadeInStepsItIsTheTextureMadeAtOnce) {
+    Image img = strip(40);  // 10 MiB: parts of 16, 16 and 8 frames
+    plat::TextureId once = r->createTextureFromImage(img, err, kCell);
+    ASSERT_GE(once, 0) << err;
+    plat::TextureId t = r->beginTexture(img.w, img.h, kCell);
+    ASSERT_GE(t, 0);
+    int calls = 0;
+    for (;;) {
+        size_t made = 0;
+        plat::Renderer::Build b = r->buildTexture(t, img, GetParam().bytes, err, &made);
+        ++calls;
+        ASSERT_NE(b, plat::Renderer::Build::Failed) << err;
+        EXPECT_GT(made, 0u);
+        if (b == plat::Renderer::Build::Done) break;
+        EXPECT_TRUE(same(drawn(t, 0), Color{0, 0, 0, 255})) << "drawn before it is done";
+        ASSERT_LT(calls, 10);
+    }
+    EXPECT_EQ(calls, GetParam().calls);
+    EXPECT_EQ(r->textureParts(t), r->textureParts(once));
+    for (int cell : {0, 16, 31, 32, 39}) {
+        SCOPED_TRACE("frame " + std::to_string(cell));
+        EXPECT_TRUE(same(drawn(t, cell), cellColour(cell)));
+        EXPECT_TRUE(same(drawn(t, cell), drawn(once, cell)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, RenderBuildSteps,
+                         testing::Values(StepCase{1, 3},                 // a part a call
+                                         StepCase{size_t(6) << 20, 2},   // 4 MiB, then 4 + 2
+                                         StepCase{size_t(8) << 20, 2},   // 4 + 4, then 2
+                                         StepCase{SIZE_MAX, 1}));
+
+// A texture being made that is destroyed, or an image of another size, ends
+// it: Failed with the reason, and nothing of it is left.
+TEST_F(RenderBuild, ABuildEndsOnAnotherImageOrWhenDestroyed) {
+    Image img = strip(20);
+    plat::TextureId t = r->beginTexture(img.w, img.h, kCell);
+    EXPECT_EQ(r->buildTexture(t, strip(19), 1, err), plat::Renderer::Build::Failed);
+    EXPECT_NE(err.find("the image is 4864x256, the texture 5120x256"), std::string::npos) << err;
+    EXPECT_FALSE(r->textureValid(t));
+
+    t = r->beginTexture(img.w, img.h, kCell);
+    EXPECT_EQ(r->buildTexture(t, img, 1, err), plat::Renderer::Build::More);
+    r->destroyTexture(t);
+    err.clear();
+    EXPECT_EQ(r->buildTexture(t, img, 1, err), plat::Renderer::Build::Failed);
+    EXPECT_NE(err.find("is not being made"), std::string::npos) << err;
+    EXPECT_FALSE(r->textureValid(t));
+    EXPECT_EQ(r->beginTexture(0, 10), -1);
+}
+
+}  // namespace
