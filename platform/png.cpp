@@ -27,6 +27,14 @@ struct Decompressor {
     }
 };
 
+// The alpha byte of an RGBA pixel read as one 32-bit word in memory order.
+const uint32_t kAlpha = [] {
+    const uint8_t bytes[4] = {0, 0, 0, 0xff};
+    uint32_t v;
+    std::memcpy(&v, bytes, 4);
+    return v;
+}();
+
 int paeth(int a, int b, int c) {
     int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
     return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
@@ -199,6 +207,8 @@ PngRead readPngRgba(const void* data, size_t len, Image& out, std::string& err) 
         return PngRead::Broken;
     }
     std::vector<uint8_t> row(bpp == 4 ? 0 : rowIn), prevRow(bpp == 4 ? 0 : rowIn);
+    // Whether every alpha is 255, gathered row by row while the row is at hand.
+    uint32_t all = 0xffffffffu;
     for (uint32_t y = 0; y < h; ++y) {
         const uint8_t* src = inflated + size_t(y) * (rowIn + 1);
         uint8_t* dst = pixels.data() + size_t(y) * rowOut;
@@ -208,6 +218,13 @@ PngRead readPngRgba(const void* data, size_t len, Image& out, std::string& err) 
         if (!ok) {
             err = "row " + std::to_string(y) + " has the unknown filter " + std::to_string(src[0]);
             return PngRead::Broken;
+        }
+        if (bpp == 4 && (all & kAlpha) == kAlpha) {
+            for (uint32_t x = 0; x < w; ++x) {
+                uint32_t px;
+                std::memcpy(&px, dst + 4 * size_t(x), 4);
+                all &= px;
+            }
         }
         if (bpp == 3) {
             for (uint32_t x = 0; x < w; ++x) {
@@ -221,6 +238,7 @@ PngRead readPngRgba(const void* data, size_t len, Image& out, std::string& err) 
     out.w = int(w);
     out.h = int(h);
     out.rgba = std::move(pixels);
+    out.opaque = (all & kAlpha) == kAlpha;
     return PngRead::Done;
 }
 

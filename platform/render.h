@@ -27,6 +27,7 @@ struct RectI {
 struct Image {
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;
+    bool opaque = false;  // known to be opaque: every pixel's alpha is 255
 };
 
 enum class HAlign { Left = 0, Center = 1, Right = 2 };

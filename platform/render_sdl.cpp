@@ -185,6 +185,7 @@ struct Renderer::Impl {
     struct Part {
         SDL_Texture* tex = nullptr;
         int x = 0, y = 0, w = 0, h = 0;
+        bool opaque = false;  // every pixel's alpha is 255: drawn as a plain copy
     };
     struct Tex {
         std::vector<Part> parts;
@@ -373,22 +374,29 @@ struct Renderer::Impl {
     }
 
     // One piece of a picture into whole pixels d, scaled when sizes differ.
+    // An opaque piece drawn at full opacity is copied, not blended: the
+    // same pixels, at a fraction of the cost.
     void blit(TextureId id, const Tex& tx, int part, const SDL_Rect& s, const SDL_FRect& d) {
-        SDL_Texture* tex = tx.parts[size_t(part)].tex;
+        const Part& p = tx.parts[size_t(part)];
+        SDL_Texture* tex = p.tex;
+        Uint8 r, g, b, a;
+        SDL_GetTextureColorMod(tex, &r, &g, &b);
+        SDL_GetTextureAlphaMod(tex, &a);
+        SDL_BlendMode mode = p.opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
         int dw = int(d.w), dh = int(d.h);
         if (fastScaling && tx.still && (dw != s.w || dh != s.h) &&
             size_t(dw) * size_t(dh) <= kScaledPixelsMax) {
             if (SDL_Texture* copy = scaledCopy(id, part, tex, s, dw, dh)) {
-                Uint8 r, g, b, a;
-                SDL_GetTextureColorMod(tex, &r, &g, &b);
-                SDL_GetTextureAlphaMod(tex, &a);
                 SDL_SetTextureColorMod(copy, r, g, b);
                 SDL_SetTextureAlphaMod(copy, a);
+                SDL_SetTextureBlendMode(copy, mode);
                 SDL_RenderCopyF(ren, copy, nullptr, &d);
                 return;
             }
         }
+        SDL_SetTextureBlendMode(tex, mode);
         SDL_RenderCopyF(ren, tex, &s, &d);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     }
 
     // Draws one command to the current SDL target.
@@ -568,8 +576,8 @@ struct Renderer::Impl {
     // as many as fit within `bytes` in all (counted in made); true once all
     // are made. False while parts remain, or on failure: then no part is
     // left and err says which part failed.
-    bool makeParts(Tex& t, const uint8_t* pixels, int pitch, size_t bytes, const char* what,
-                   std::string& err, size_t& made) {
+    bool makeParts(Tex& t, const uint8_t* pixels, int pitch, bool opaque, size_t bytes,
+                   const char* what, std::string& err, size_t& made) {
         made = 0;
         for (Part& p : t.parts) {
             if (p.tex) continue;
@@ -590,16 +598,18 @@ struct Renderer::Impl {
                 return false;
             }
             SDL_SetTextureBlendMode(p.tex, SDL_BLENDMODE_BLEND);
+            p.opaque = opaque;
             made += partBytes;
         }
         return true;
     }
 
-    TextureId fromSurface(SDL_Surface* rgba, const char* what, std::string& err, int cellW) {
+    TextureId fromSurface(SDL_Surface* rgba, const char* what, std::string& err, int cellW,
+                          bool opaque = false) {
         Tex t = plan(rgba->w, rgba->h, cellW);
         size_t made = 0;
-        if (!makeParts(t, static_cast<const uint8_t*>(rgba->pixels), rgba->pitch, SIZE_MAX, what,
-                       err, made))
+        if (!makeParts(t, static_cast<const uint8_t*>(rgba->pixels), rgba->pitch, opaque, SIZE_MAX,
+                       what, err, made))
             return -1;
         return add(std::move(t));
     }
@@ -824,7 +834,7 @@ TextureId Renderer::createTextureFromImage(const Image& img, std::string& err, i
         err = std::string("createTextureFromImage: ") + SDL_GetError();
         return -1;
     }
-    TextureId id = impl_->fromSurface(s, "createTextureFromImage", err, cellWidth);
+    TextureId id = impl_->fromSurface(s, "createTextureFromImage", err, cellWidth, img.opaque);
     SDL_FreeSurface(s);
     return id;
 }
@@ -857,7 +867,8 @@ Renderer::Build Renderer::buildTexture(TextureId t, const Image& img, size_t byt
         m.building.erase(it);
         return Build::Failed;
     }
-    bool all = m.makeParts(tx, img.rgba.data(), img.w * 4, bytes, "buildTexture", err, done);
+    bool all =
+        m.makeParts(tx, img.rgba.data(), img.w * 4, img.opaque, bytes, "buildTexture", err, done);
     if (made) *made = done;
     if (!all) {
         if (!tx.parts.empty()) return Build::More;
@@ -944,6 +955,7 @@ bool Renderer::updateTexture(TextureId t, const void* rgba, int pitch) {
     if (!tx.target) {
         m.dropScaled(t);
         it->second.still = false;
+        for (Impl::Part& p : it->second.parts) p.opaque = false;
         for (const Impl::Part& p : tx.parts)
             if (SDL_UpdateTexture(p.tex, nullptr,
                                   static_cast<const uint8_t*>(rgba) + size_t(p.y) * size_t(pitch) +

@@ -136,6 +136,23 @@ TEST_P(PngReadFilters, GivesThePictureAsTheGeneralDecoderDoes) {
     EXPECT_EQ(fast.rgba, rgbaOf(pixels, c.channels));
     ASSERT_TRUE(plat::decodePng(png.data(), png.size(), general, err)) << err;
     EXPECT_EQ(fast.rgba, general.rgba);
+    EXPECT_EQ(fast.opaque, c.channels == 3);  // the RGBA picture has see-through pixels
+}
+
+// A picture is known opaque when every alpha is 255, and only then: one
+// pixel of 254, first, in the middle or last, makes it not.
+TEST(PngRead, IsKnownOpaqueOnlyWhenEveryAlphaIs255) {
+    const int w = 19, h = 7;
+    for (int at : {-1, 0, w * h / 2, w * h - 1}) {
+        Bytes pixels = picture(w, h, 4);
+        for (size_t a = 3; a < pixels.size(); a += 4) pixels[a] = 255;
+        if (at >= 0) pixels[size_t(at) * 4 + 3] = 254;
+        Bytes png = encode({w, h, 4}, pixels, [](int y) { return y % 5; });
+        plat::Image img;
+        std::string err;
+        ASSERT_EQ(plat::readPngRgba(png.data(), png.size(), img, err), plat::PngRead::Done) << err;
+        EXPECT_EQ(img.opaque, at < 0) << "alpha 254 at pixel " << at;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

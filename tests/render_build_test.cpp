@@ -18,7 +18,9 @@ using namespace render_test;
 // A strip of `cells` frames of 256 x 256 (256 KiB each), frame i of its own
 // colour.
 constexpr int kCell = 256;
-Color cellColour(int i) { return Color{uint8_t(40 + 10 * i), uint8_t(250 - 9 * i), uint8_t(i), 255}; }
+Color cellColour(int i) {
+    return Color{uint8_t(40 + 10 * i), uint8_t(250 - 9 * i), uint8_t(i), 255};
+}
 Image strip(int cells) {
     Image img{kCell * cells, kCell, std::vector<uint8_t>(size_t(kCell) * cells * kCell * 4)};
     for (int y = 0; y < kCell; ++y)
@@ -88,9 +90,9 @@ TEST_P(RenderBuildSteps, MadeInStepsItIsTheTextureMadeAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, RenderBuildSteps,
-                         testing::Values(StepCase{1, 3},                 // a part a call
-                                         StepCase{size_t(6) << 20, 2},   // 4 MiB, then 4 + 2
-                                         StepCase{size_t(8) << 20, 2},   // 4 + 4, then 2
+                         testing::Values(StepCase{1, 3},                // a part a call
+                                         StepCase{size_t(6) << 20, 2},  // 4 MiB, then 4 + 2
+                                         StepCase{size_t(8) << 20, 2},  // 4 + 4, then 2
                                          StepCase{SIZE_MAX, 1}));
 
 // A texture being made that is destroyed, or an image of another size, ends
@@ -111,5 +113,54 @@ TEST_F(RenderBuild, ABuildEndsOnAnotherImageOrWhenDestroyed) {
     EXPECT_FALSE(r->textureValid(t));
     EXPECT_EQ(r->beginTexture(0, 10), -1);
 }
+
+struct CopyCase {
+    RectF dst;
+    float alpha;
+    Color tint;
+    bool fastScaling;
+};
+
+class RenderOpaque : public OffscreenTest, public testing::WithParamInterface<CopyCase> {};
+
+// A picture known to be opaque is copied where it is drawn at full opacity,
+// and blended otherwise: either way the pixels are those of the same
+// picture not known to be opaque, over a background that would show
+// through any blending gone wrong.
+TEST_P(RenderOpaque, APictureKnownOpaqueDrawsAsItWouldBlended) {
+    const CopyCase& c = GetParam();
+    open(64, 48);
+    r->setFastScaling(c.fastScaling);
+    Image pic{13, 9, {}};
+    for (int i = 0; i < 13 * 9; ++i)
+        pic.rgba.insert(pic.rgba.end(),
+                        {uint8_t(i * 7), uint8_t(255 - i * 3), uint8_t(i * 13), 255});
+    Image known = pic;
+    known.opaque = true;
+    Image under = solid(64, 48, Color{200, 30, 90, 255});
+    for (size_t i = 0; i < under.rgba.size(); i += 4) under.rgba[i + 1] = uint8_t(i / 4 % 251);
+    Image shots[2];
+    for (int k = 0; k < 2; ++k) {
+        plat::TextureId back = r->createTextureFromImage(under, err);
+        plat::TextureId t = r->createTextureFromImage(k ? known : pic, err);
+        ASSERT_GE(t, 0) << err;
+        r->clear(Color{0, 0, 0, 255});
+        r->drawTexture(back, RectI{}, RectF{0, 0, 64, 48}, 1.0f, kWhite);
+        r->drawTexture(t, RectI{}, c.dst, c.alpha, c.tint);
+        shots[k] = read();
+    }
+    EXPECT_EQ(shots[0].rgba, shots[1].rgba);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Draws, RenderOpaque,
+    testing::Values(CopyCase{RectF{3, 4, 13, 9}, 1.0f, kWhite, true},                    // 1:1
+                    CopyCase{RectF{3, 4, 13, 9}, 1.0f, Color{120, 200, 60, 255}, true},  // tinted
+                    CopyCase{RectF{3, 4, 13, 9}, 0.5f, kWhite, true},  // see-through
+                    CopyCase{RectF{3, 4, 13, 9}, 1.0f, Color{255, 255, 255, 100}, true},
+                    CopyCase{RectF{-5, 2, 52, 27}, 1.0f, kWhite, true},  // scaled
+                    CopyCase{RectF{-5, 2, 52, 27}, 0.75f, kWhite, true},
+                    CopyCase{RectF{-5, 2, 52, 27}, 1.0f, kWhite, false},  // scaled plainly
+                    CopyCase{RectF{0, 0, 64, 48}, 1.0f, Color{90, 90, 255, 255}, false}));
 
 }  // namespace

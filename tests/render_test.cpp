@@ -436,6 +436,10 @@ TEST_F(RenderTest, PlaceholderStripsHaveDistinctFrames) {
         EXPECT_EQ(strip.h, s.h) << s.sprite;
         std::set<std::vector<uint8_t>> frames;
         for (int f = 0; f < s.frames; ++f) frames.insert(frameOf(strip, f, s.w).rgba);
+        // A box is opaque to the last pixel (so it is drawn as a plain copy).
+        size_t seeThrough = 0;
+        for (size_t a = 3; a < strip.rgba.size(); a += 4) seeThrough += strip.rgba[a] != 255;
+        EXPECT_EQ(seeThrough, 0u) << s.sprite;
         // Frames differ by their details line where the box has room for it;
         // a box too small for more than the caption shows the caption alone.
         if (r->defaultFont(12) != -1 && !art::placeholderLabel(*r, s, 0).details.empty()) {

@@ -455,6 +455,10 @@ bool makePlaceholderStrip(plat::Renderer& r, const PlaceholderStrip& s, plat::Im
             err = what + ": cannot read back frame " + std::to_string(f);
             return false;
         }
+        // A box is opaque: its text and areas are blended onto an opaque
+        // fill, whose alpha the blending may round to 254 here and there.
+        if (s.look == PlaceholderStrip::Look::Box)
+            for (size_t a = 3; a < frameImg.rgba.size(); a += 4) frameImg.rgba[a] = 255;
         for (int y = 0; y < s.h; ++y)
             std::memcpy(out.rgba.data() + (size_t(y) * out.w + size_t(f) * s.w) * 4,
                         frameImg.rgba.data() + size_t(y) * s.w * 4, size_t(s.w) * 4);
