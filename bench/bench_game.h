@@ -47,6 +47,9 @@ public:
     eng::Engine& engine() { return *engine_; }
 
     bool frame(const eng::FrameInput& in = {}) { return engine_->frame(in, dt_); }
+    // Draws the last frame now: headless, a frame's drawing is carried out
+    // when the next frame begins (or the picture is read).
+    void show() { engine_->renderer().present(); }
 
     int roomIndex(const std::string& name) const {
         const auto& rooms = engine_->data().rooms;

@@ -6,7 +6,7 @@
 //   Frame/ROOM/unchanged  a frame in which nothing the room draws changed
 //   Enter/ROOM            from a freshly started game on the title: the frame
 //                         that ends with the room starting plus the room's
-//                         first drawn frame (what it shows is decoded within
+//                         first frame, drawn (what it shows is decoded within
 //                         these two frames, the rest in the background);
 //                         after_max_ms is the slowest of the next 60 frames,
 //                         run at 60 a second as in a window, while the rest
@@ -61,6 +61,7 @@ void enter(benchmark::State& state, const std::string& room) {
         double ms = bench::millis([&] {
             in = room == g->room() ? (g->engine().roomRestart(), g->frame(), true) : g->enter(room);
             g->frame();
+            g->show();
         });
         if (!in) {
             state.SkipWithError(("the game is not in " + room).c_str());
@@ -70,7 +71,10 @@ void enter(benchmark::State& state, const std::string& room) {
         double after = 0;
         for (int f = 0; f < 60; ++f) {
             auto due = std::chrono::steady_clock::now() + std::chrono::microseconds(16667);
-            after = std::max(after, bench::millis([&] { g->frame(); }));
+            after = std::max(after, bench::millis([&] {
+                                 g->frame();
+                                 g->show();
+                             }));
             std::this_thread::sleep_until(due);
         }
         afterMax = std::max(afterMax, after);

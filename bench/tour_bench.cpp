@@ -8,7 +8,7 @@
 //   start_MiB        resident memory once the title is shown
 //   end_MiB          resident memory at the end of the tour
 //   max_entry_ms     the slowest entry of the tour (the frame that enters the
-//                    room and the room's first drawn frame); the label names
+//                    room and the room's first frame, drawn); the label names
 //                    the room
 //   max_again_ms     the slowest entry on the second round
 // With TOUR_TRACE set, each room's entry time and memory go to stderr.
@@ -47,6 +47,7 @@ void BM_Tour(benchmark::State& state) {
                     in = room == g->room() ? (g->engine().roomRestart(), g->frame(), true)
                                            : g->enter(room);
                     g->frame();
+                    g->show();
                 });
                 if (!in) {
                     state.SkipWithError(("the tour did not get into " + room).c_str());

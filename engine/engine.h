@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -208,7 +209,7 @@ public:
     // the pictures the current room has not used are released, least
     // recently drawn first; they are decoded again when a room needs them.
     static constexpr size_t kPictureBudget = size_t(64) << 20;
-    static constexpr size_t kPictureThreads = 4;  // decoding in the background
+    static constexpr size_t kPictureThreads = 6;  // decoding in the background
     // Decoded in the background and not yet textures: at most this many
     // bytes (or one larger picture alone).
     static constexpr size_t kPictureInFlight = size_t(48) << 20;
@@ -332,12 +333,12 @@ private:
         std::string err;            // Broken
     };
     DecodedPicture decodePicture(int sprite) const;  // any thread
-    // Makes a decoded picture the sprite's texture: its next parts, the
-    // first and then as many as fit in `bytes` (counted in made), in the
-    // texture `building` (-1 before the first call). True once done: the
-    // sprite has its texture, or a plain box and the reason on the console.
-    bool installPicture(DecodedPicture& d, plat::TextureId& building, size_t bytes, size_t& made);
-    struct PictureWork;  // the background decoding
+    // Makes a decoded picture the sprite's texture (its parts made later),
+    // or its plain box with the reason on the console.
+    plat::TextureId installPicture(DecodedPicture& d);
+    void pictureFailed(int sprite, const std::string& why);       // said on the console
+    std::deque<std::pair<int, plat::TextureId>> unmadePictures_;  // sprite, its texture
+    struct PictureWork;                                           // the background decoding
     struct PictureWorkStop {
         void operator()(PictureWork* w) const;  // stops and joins its threads
     };

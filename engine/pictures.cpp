@@ -23,7 +23,8 @@ namespace eng {
 
 struct Engine::PictureWork {
     enum class State : uint8_t { Idle, Queued, Running, Done };
-    PictureWork(const Engine& e, size_t sprites) : engine(e), state(sprites, State::Idle) {}
+    PictureWork(const Engine& e, size_t sprites)
+        : engine(e), state(sprites, State::Idle), wanted(sprites, false) {}
 
     const Engine& engine;
     std::mutex m;
@@ -31,16 +32,13 @@ struct Engine::PictureWork {
     std::condition_variable finished;  // to the game: a picture is decoded
     std::deque<int> queue;             // sprites to decode, first first
     std::vector<State> state;          // by sprite
+    std::vector<bool> wanted;          // by sprite: by the room in view (or being drawn)
     std::deque<DecodedPicture> done;   // decoded, not yet taken
     size_t held = 0;                   // bytes being decoded or done, not yet taken
     size_t running = 0;
     std::vector<std::vector<uint8_t>> trash;  // pixels made textures, freed by the threads
     bool stop = false;
     std::vector<std::thread> threads;
-
-    // The game's thread only: the picture being made a texture.
-    DecodedPicture building;
-    plat::TextureId buildingTexture = -1;
 
     void start(size_t n) {
         for (size_t i = 0; i < n; ++i) threads.emplace_back([this] { run(); });
@@ -71,6 +69,14 @@ struct Engine::PictureWork {
             DecodedPicture d = engine.decodePicture(sprite);
             lock.lock();
             --running;
+            if (!wanted[size_t(sprite)]) {  // the room that asked for it is gone
+                held -= engine.pictureSize(sprite);
+                state[size_t(sprite)] = State::Idle;
+                lock.unlock();
+                d = {};
+                lock.lock();
+                continue;
+            }
             state[size_t(sprite)] = State::Done;
             done.push_back(std::move(d));
             finished.notify_all();
@@ -85,11 +91,15 @@ struct Engine::PictureWork {
         wake.notify_all();
         return d;
     }
+    // Pixels no longer needed; the threads free a large block (the lock
+    // held, then discard()).
+    void toTrash(std::vector<uint8_t>&& pixels) {
+        if (pixels.capacity() >= (size_t(1) << 20)) trash.push_back(std::move(pixels));
+    }
     void discard(std::vector<uint8_t>&& pixels) {
-        if (pixels.capacity() < (size_t(1) << 20)) return;
         {
             std::lock_guard<std::mutex> lock(m);
-            trash.push_back(std::move(pixels));
+            toTrash(std::move(pixels));
         }
         wake.notify_one();
     }
@@ -158,11 +168,10 @@ Engine::DecodedPicture Engine::decodePicture(int sprite) const {
     return d;
 }
 
-bool Engine::installPicture(DecodedPicture& d, plat::TextureId& building, size_t bytes,
-                            size_t& made) {
+plat::TextureId Engine::installPicture(DecodedPicture& d) {
     const SpriteDef& s = data_.sprites[static_cast<size_t>(d.sprite)];
     plat::TextureId& t = spriteTextures_[static_cast<size_t>(d.sprite)];
-    made = 0;
+    t = kPictureNone;
     std::string err = d.err;
     int w = 0, h = 0;
     if (d.read == plat::PngRead::Done) {
@@ -171,38 +180,37 @@ bool Engine::installPicture(DecodedPicture& d, plat::TextureId& building, size_t
         if (w != s.width * s.frames || h != s.height) {
             err = "its size changed since the game started";
         } else {
-            if (building < 0) building = renderer_->beginTexture(w, h, s.width);
-            switch (renderer_->buildTexture(building, d.image, bytes, err, &made)) {
-                case plat::Renderer::Build::More: return false;
-                case plat::Renderer::Build::Done: t = building; break;
-                case plat::Renderer::Build::Failed: break;
-            }
+            // Its parts are made as they are first drawn, or a few a frame.
+            t = renderer_->createTextureLater(std::move(d.image), err, s.width);
+            if (t >= 0) unmadePictures_.push_back({d.sprite, t});
         }
     } else if (d.read == plat::PngRead::Unsupported) {
         t = renderer_->createTextureFromPng(d.file.data(), d.file.size(), w, h, err, s.width);
-        made = size_t(w) * size_t(h) * 4;
         if (t >= 0 && (w != s.width * s.frames || h != s.height)) {
             renderer_->destroyTexture(t);
-            t = -1;
+            t = kPictureNone;
             err = "its size changed since the game started";
         }
     }
-    building = -1;
-    if (pictureWork_) pictureWork_->discard(std::move(d.image.rgba));
     d.image = {};
     d.file = {};
     if (t < 0) {
         t = kPictureNone;
-        console("sprite " + s.name + ": picture " + workingDir_ + s.picture + " cannot be shown (" +
-                err + "); drawing a plain box");
-        return true;
+        pictureFailed(d.sprite, err);
+        return t;
     }
     PictureUse& u = pictureUse_[static_cast<size_t>(d.sprite)];
     u.bytes = size_t(w) * size_t(h) * 4;
     pictureBytes_ += u.bytes;
     notePictureUse(d.sprite);
     releasePictures(0);
-    return true;
+    return t;
+}
+
+void Engine::pictureFailed(int sprite, const std::string& why) {
+    const SpriteDef& s = data_.sprites[static_cast<size_t>(sprite)];
+    console("sprite " + s.name + ": picture " + workingDir_ + s.picture + " cannot be shown (" +
+            why + "); drawing a plain box");
 }
 
 void Engine::setPictureBudget(size_t bytes) {
@@ -255,12 +263,24 @@ void Engine::readyRoomPictures() {
     PictureWork& w = *pictureWork_;
     {
         std::lock_guard<std::mutex> lock(w.m);
-        // What the rooms before asked for and no thread has taken is dropped.
+        // What the rooms before asked for and no thread has taken is
+        // dropped, and so is what was decoded for them alone.
         for (int sprite : w.queue) w.state[size_t(sprite)] = PictureWork::State::Idle;
         w.queue.clear();
+        std::fill(w.wanted.begin(), w.wanted.end(), false);
+        for (int sprite : todo) w.wanted[size_t(sprite)] = true;
+        for (auto it = w.done.begin(); it != w.done.end();) {
+            if (w.wanted[size_t(it->sprite)]) {
+                ++it;
+                continue;
+            }
+            w.held -= pictureSize(it->sprite);
+            w.state[size_t(it->sprite)] = PictureWork::State::Idle;
+            w.toTrash(std::move(it->image.rgba));
+            it = w.done.erase(it);
+        }
         for (int sprite : todo)
-            if (w.state[size_t(sprite)] == PictureWork::State::Idle &&
-                !(w.buildingTexture >= 0 && w.building.sprite == sprite)) {
+            if (w.state[size_t(sprite)] == PictureWork::State::Idle) {
                 w.state[size_t(sprite)] = PictureWork::State::Queued;
                 w.queue.push_back(sprite);
             }
@@ -279,6 +299,7 @@ Engine::DecodedPicture Engine::takePicture(int sprite) {
                 w.state[size_t(sprite)] = PictureWork::State::Idle;
                 break;
             case PictureWork::State::Running:
+                w.wanted[size_t(sprite)] = true;
                 w.finished.wait(
                     lock, [&] { return w.state[size_t(sprite)] == PictureWork::State::Done; });
                 [[fallthrough]];
@@ -297,41 +318,45 @@ plat::TextureId Engine::spriteTexture(int sprite) {
         if (t >= 0) notePictureUse(sprite);
         return t;
     }
-    size_t made = 0;
-    if (pictureWork_ && pictureWork_->buildingTexture >= 0 &&
-        pictureWork_->building.sprite == sprite) {  // half made: the rest now
-        installPicture(pictureWork_->building, pictureWork_->buildingTexture, SIZE_MAX, made);
-        return t;
-    }
     DecodedPicture d = takePicture(sprite);
-    plat::TextureId building = -1;
-    installPicture(d, building, SIZE_MAX, made);
-    return t;
+    return installPicture(d);
 }
 
 void Engine::installDecoded(size_t budget) {
-    if (!pictureWork_) return;
-    PictureWork& w = *pictureWork_;
     while (budget > 0) {
-        if (w.buildingTexture < 0) {
-            std::lock_guard<std::mutex> lock(w.m);
-            if (w.done.empty()) return;
-            w.building = w.take(w.done.begin());
-        }
-        // A picture only a room left behind wanted is dropped.
-        int sprite = w.building.sprite;
-        if (spriteTextures_[static_cast<size_t>(sprite)] != kPictureUnloaded ||
-            pictureUse_[static_cast<size_t>(sprite)].visit != visit_) {
-            if (w.buildingTexture >= 0) renderer_->destroyTexture(w.buildingTexture);
-            w.buildingTexture = -1;
-            w.discard(std::move(w.building.image.rgba));
-            w.building = {};
+        if (unmadePictures_.empty()) {
+            // The next picture the threads have decoded, if the room in
+            // view still wants it.
+            if (!pictureWork_) return;
+            DecodedPicture d;
+            {
+                std::lock_guard<std::mutex> lock(pictureWork_->m);
+                if (pictureWork_->done.empty()) return;
+                d = pictureWork_->take(pictureWork_->done.begin());
+            }
+            if (spriteTextures_[static_cast<size_t>(d.sprite)] == kPictureUnloaded &&
+                pictureUse_[static_cast<size_t>(d.sprite)].visit == visit_)
+                installPicture(d);
+            pictureWork_->discard(std::move(d.image.rgba));
             continue;
         }
+        auto [sprite, texture] = unmadePictures_.front();
+        if (spriteTextures_[static_cast<size_t>(sprite)] != texture) {  // released meanwhile
+            unmadePictures_.pop_front();
+            continue;
+        }
+        std::string err;
         size_t made = 0;
-        bool finished = installPicture(w.building, w.buildingTexture, budget, made);
+        plat::Renderer::Build b = renderer_->buildTexture(texture, budget, err, &made);
         budget -= std::min(budget, made);
-        if (finished) w.building = {};
+        if (b == plat::Renderer::Build::More) continue;
+        unmadePictures_.pop_front();
+        if (b == plat::Renderer::Build::Failed) {
+            spriteTextures_[static_cast<size_t>(sprite)] = kPictureNone;
+            pictureBytes_ -= pictureUse_[static_cast<size_t>(sprite)].bytes;
+            pictureUse_[static_cast<size_t>(sprite)].bytes = 0;
+            pictureFailed(sprite, err);
+        }
     }
 }
 

@@ -20,6 +20,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/big_memory.h"
+
 namespace plat {
 
 namespace {
@@ -193,6 +195,11 @@ struct Renderer::Impl {
         bool target = false;
         bool still = true;     // never written since it was made: pre-scaled copies stay right
         uint64_t version = 0;  // counts the writes into it
+        // A picture whose parts are made later: its pixels until they all
+        // are, how many are not, and why one could not be made.
+        Image source;
+        size_t unmade = 0;
+        std::string fault;
         void destroy() {
             for (Part& p : parts)
                 if (p.tex) SDL_DestroyTexture(p.tex);
@@ -248,7 +255,6 @@ struct Renderer::Impl {
     int outW = 0, outH = 0;         // the picture's size (window: its logical size)
 
     std::unordered_map<TextureId, Tex> textures;
-    std::unordered_map<TextureId, Tex> building;  // pictures made a part at a time
     TextureId nextTexture = 1;
     TextureId current = -1;
     bool targetsLostPending = false;
@@ -293,8 +299,6 @@ struct Renderer::Impl {
         dropScaled(-1);
         for (auto& [id, t] : textures) t.destroy();
         textures.clear();
-        for (auto& [id, t] : building) t.destroy();
-        building.clear();
         if (output) SDL_DestroyTexture(output);
         for (auto& [id, f] : fonts) TTF_CloseFont(f);
         fonts.clear();
@@ -376,12 +380,13 @@ struct Renderer::Impl {
     // One piece of a picture into whole pixels d, scaled when sizes differ.
     // An opaque piece drawn at full opacity is copied, not blended: the
     // same pixels, at a fraction of the cost.
-    void blit(TextureId id, const Tex& tx, int part, const SDL_Rect& s, const SDL_FRect& d) {
+    void blit(TextureId id, const Tex& tx, int part, const SDL_Rect& s, const SDL_FRect& d,
+              Color tint) {
         const Part& p = tx.parts[size_t(part)];
         SDL_Texture* tex = p.tex;
-        Uint8 r, g, b, a;
-        SDL_GetTextureColorMod(tex, &r, &g, &b);
-        SDL_GetTextureAlphaMod(tex, &a);
+        Uint8 r = tint.r, g = tint.g, b = tint.b, a = tint.a;
+        SDL_SetTextureColorMod(tex, r, g, b);
+        SDL_SetTextureAlphaMod(tex, a);
         SDL_BlendMode mode = p.opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
         int dw = int(d.w), dh = int(d.h);
         if (fastScaling && tx.still && (dw != s.w || dh != s.h) &&
@@ -414,12 +419,7 @@ struct Renderer::Impl {
                 break;
             case Cmd::Copy: {
                 auto it = textures.find(c.id);
-                if (it == textures.end()) break;
-                for (const Part& p : it->second.parts) {
-                    SDL_SetTextureColorMod(p.tex, c.color.r, c.color.g, c.color.b);
-                    SDL_SetTextureAlphaMod(p.tex, c.color.a);
-                }
-                copy(c.id, it->second, c.src, c.dst);
+                if (it != textures.end()) copy(c.id, it->second, c.src, c.dst, c.color);
                 break;
             }
             case Cmd::Text: {
@@ -534,7 +534,8 @@ struct Renderer::Impl {
     }
 
     TextureId add(Tex tex) {
-        for (Part& p : tex.parts) SDL_SetTextureBlendMode(p.tex, SDL_BLENDMODE_BLEND);
+        for (Part& p : tex.parts)
+            if (p.tex) SDL_SetTextureBlendMode(p.tex, SDL_BLENDMODE_BLEND);
         TextureId id = nextTexture++;
         textures[id] = std::move(tex);
         return id;
@@ -572,52 +573,60 @@ struct Renderer::Impl {
         return t;
     }
 
-    // Makes the picture's next parts from its pixels, the first one and then
-    // as many as fit within `bytes` in all (counted in made); true once all
-    // are made. False while parts remain, or on failure: then no part is
-    // left and err says which part failed.
-    bool makeParts(Tex& t, const uint8_t* pixels, int pitch, bool opaque, size_t bytes,
-                   const char* what, std::string& err, size_t& made) {
-        made = 0;
-        for (Part& p : t.parts) {
-            if (p.tex) continue;
-            size_t partBytes = size_t(p.w) * size_t(p.h) * 4;
-            if (made > 0 && partBytes > bytes - std::min(made, bytes)) return false;
-            p.tex =
-                SDL_CreateTexture(ren, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, p.w, p.h);
-            const uint8_t* px = pixels + size_t(p.y) * size_t(pitch) + size_t(p.x) * 4;
-            if (!p.tex || SDL_UpdateTexture(p.tex, nullptr, px, pitch) != 0) {
-                err = std::string(what) + ": cannot create " + std::to_string(p.w) + "x" +
-                      std::to_string(p.h) + " texture";
-                if (t.parts.size() > 1)
-                    err += " (part " + std::to_string(&p - t.parts.data() + 1) + " of " +
-                           std::to_string(t.parts.size()) + " of a " + std::to_string(t.w) + "x" +
-                           std::to_string(t.h) + " picture)";
-                err += std::string(": ") + SDL_GetError();
-                t.destroy();
-                return false;
-            }
-            SDL_SetTextureBlendMode(p.tex, SDL_BLENDMODE_BLEND);
-            p.opaque = opaque;
-            made += partBytes;
+    // Makes one part of a picture from its pixels; on failure err says
+    // which part failed.
+    bool makePart(Tex& t, Part& p, const uint8_t* pixels, int pitch, bool opaque, const char* what,
+                  std::string& err) {
+        p.tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, p.w, p.h);
+        const uint8_t* px = pixels + size_t(p.y) * size_t(pitch) + size_t(p.x) * 4;
+        if (!p.tex || SDL_UpdateTexture(p.tex, nullptr, px, pitch) != 0) {
+            err = std::string(what) + ": cannot create " + std::to_string(p.w) + "x" +
+                  std::to_string(p.h) + " texture";
+            if (t.parts.size() > 1)
+                err += " (part " + std::to_string(&p - t.parts.data() + 1) + " of " +
+                       std::to_string(t.parts.size()) + " of a " + std::to_string(t.w) + "x" +
+                       std::to_string(t.h) + " picture)";
+            err += std::string(": ") + SDL_GetError();
+            if (p.tex) SDL_DestroyTexture(p.tex);
+            p.tex = nullptr;
+            return false;
         }
+        SDL_SetTextureBlendMode(p.tex, SDL_BLENDMODE_BLEND);
+        p.opaque = opaque;
+        return true;
+    }
+
+    // A part of a picture made later, from the pixels the picture keeps
+    // until all its parts are made; false if it cannot be (the picture
+    // remembers why).
+    bool makeLater(Tex& t, Part& p) {
+        if (p.tex) return true;
+        if (!t.fault.empty() || t.source.rgba.empty()) return false;
+        std::string err;
+        if (!makePart(t, p, t.source.rgba.data(), t.w * 4, t.source.opaque, "a picture", err)) {
+            t.fault = err;
+            return false;
+        }
+        if (t.unmade && --t.unmade == 0) t.source = {};
         return true;
     }
 
     TextureId fromSurface(SDL_Surface* rgba, const char* what, std::string& err, int cellW,
                           bool opaque = false) {
         Tex t = plan(rgba->w, rgba->h, cellW);
-        size_t made = 0;
-        if (!makeParts(t, static_cast<const uint8_t*>(rgba->pixels), rgba->pitch, opaque, SIZE_MAX,
-                       what, err, made))
-            return -1;
+        for (Part& p : t.parts)
+            if (!makePart(t, p, static_cast<const uint8_t*>(rgba->pixels), rgba->pitch, opaque,
+                          what, err)) {
+                t.destroy();
+                return -1;
+            }
         return add(std::move(t));
     }
 
     // Draws the rectangle src of a picture into dst (whole pixels), taking
     // each piece from the part that holds it; pieces of dst meet at the same
     // rounded edge, so a rectangle across parts covers dst exactly once.
-    void copy(TextureId id, const Tex& tx, SDL_Rect src, const SDL_FRect& d) {
+    void copy(TextureId id, Tex& tx, SDL_Rect src, const SDL_FRect& d, Color tint) {
         SDL_Rect whole{0, 0, tx.w, tx.h}, clipped;
         if (!SDL_IntersectRect(&src, &whole, &clipped)) return;
         src = clipped;
@@ -625,19 +634,19 @@ struct Renderer::Impl {
             return std::floor(from + len * float(off) / float(span) + 0.5f);
         };
         for (size_t i = 0; i < tx.parts.size(); ++i) {
-            const Part& p = tx.parts[i];
+            Part& p = tx.parts[i];
             int x0 = std::max(src.x, p.x), x1 = std::min(src.x + src.w, p.x + p.w);
             int y0 = std::max(src.y, p.y), y1 = std::min(src.y + src.h, p.y + p.h);
-            if (x0 >= x1 || y0 >= y1) continue;
+            if (x0 >= x1 || y0 >= y1 || !makeLater(tx, p)) continue;
             SDL_Rect s{x0 - p.x, y0 - p.y, x1 - x0, y1 - y0};
             if (x1 - x0 == src.w && y1 - y0 == src.h) {  // the whole rectangle is in this part
-                blit(id, tx, int(i), s, d);
+                blit(id, tx, int(i), s, d, tint);
                 continue;
             }
             float dx0 = edge(d.x, d.w, x0 - src.x, src.w), dx1 = edge(d.x, d.w, x1 - src.x, src.w);
             float dy0 = edge(d.y, d.h, y0 - src.y, src.h), dy1 = edge(d.y, d.h, y1 - src.y, src.h);
             SDL_FRect pd{dx0, dy0, dx1 - dx0, dy1 - dy0};
-            if (pd.w > 0 && pd.h > 0) blit(id, tx, int(i), s, pd);
+            if (pd.w > 0 && pd.h > 0) blit(id, tx, int(i), s, pd, tint);
         }
     }
 
@@ -692,6 +701,7 @@ std::unique_ptr<Renderer> Renderer::create(Mode mode, const std::string& title, 
               " is out of range (1..16384)";
         return nullptr;
     }
+    useHugePagesForSdl();
     auto impl = std::make_unique<Impl>();
     Impl& m = *impl;
     m.mode = mode;
@@ -839,45 +849,40 @@ TextureId Renderer::createTextureFromImage(const Image& img, std::string& err, i
     return id;
 }
 
-TextureId Renderer::beginTexture(int w, int h, int cellWidth) {
-    if (w <= 0 || h <= 0) return -1;
+TextureId Renderer::createTextureLater(Image&& img, std::string& err, int cellWidth) {
+    if (!checkImage(img, "createTextureLater", err)) return -1;
     Impl& m = *impl_;
-    TextureId id = m.nextTexture++;
-    m.building[id] = m.plan(w, h, cellWidth);
-    return id;
+    Impl::Tex t = m.plan(img.w, img.h, cellWidth);
+    t.unmade = t.parts.size();
+    t.source = std::move(img);
+    img = {};
+    return m.add(std::move(t));
 }
 
-Renderer::Build Renderer::buildTexture(TextureId t, const Image& img, size_t bytes,
-                                       std::string& err, size_t* made) {
+Renderer::Build Renderer::buildTexture(TextureId t, size_t bytes, std::string& err, size_t* made) {
     Impl& m = *impl_;
-    size_t done = 0;
     if (made) *made = 0;
-    auto it = m.building.find(t);
-    if (it == m.building.end()) {
-        err = "buildTexture: texture " + std::to_string(t) + " is not being made";
+    auto it = m.textures.find(t);
+    if (it == m.textures.end()) {
+        err = "buildTexture: there is no texture " + std::to_string(t);
         return Build::Failed;
     }
     Impl::Tex& tx = it->second;
-    if (!checkImage(img, "buildTexture", err) || img.w != tx.w || img.h != tx.h) {
-        if (err.empty())
-            err = "buildTexture: the image is " + std::to_string(img.w) + "x" +
-                  std::to_string(img.h) + ", the texture " + std::to_string(tx.w) + "x" +
-                  std::to_string(tx.h);
-        tx.destroy();
-        m.building.erase(it);
-        return Build::Failed;
+    size_t done = 0;
+    for (Impl::Part& p : tx.parts) {
+        if (p.tex) continue;
+        size_t partBytes = size_t(p.w) * size_t(p.h) * 4;
+        if (done > 0 && partBytes > bytes - std::min(done, bytes)) break;
+        if (!m.makeLater(tx, p)) break;
+        done += partBytes;
     }
-    bool all =
-        m.makeParts(tx, img.rgba.data(), img.w * 4, img.opaque, bytes, "buildTexture", err, done);
     if (made) *made = done;
-    if (!all) {
-        if (!tx.parts.empty()) return Build::More;
-        m.building.erase(it);
+    if (!tx.fault.empty()) {
+        err = tx.fault;
+        destroyTexture(t);
         return Build::Failed;
     }
-    m.textures[t] = std::move(tx);
-    m.building.erase(it);
-    return Build::Done;
+    return tx.unmade ? Build::More : Build::Done;
 }
 
 TextureId Renderer::createTarget(int w, int h) {
@@ -896,11 +901,6 @@ TextureId Renderer::createTarget(int w, int h) {
 
 void Renderer::destroyTexture(TextureId t) {
     Impl& m = *impl_;
-    if (auto b = m.building.find(t); b != m.building.end()) {
-        b->second.destroy();
-        m.building.erase(b);
-        return;
-    }
     auto it = m.textures.find(t);
     if (it == m.textures.end()) return;
     m.beforeTextureWrite(t);
@@ -953,6 +953,8 @@ bool Renderer::updateTexture(TextureId t, const void* rgba, int pitch) {
     const Impl::Tex& tx = it->second;
     if (pitch <= 0) pitch = tx.w * 4;
     if (!tx.target) {
+        for (Impl::Part& p : it->second.parts)  // parts not made yet are made first
+            if (!m.makeLater(it->second, p)) return false;
         m.dropScaled(t);
         it->second.still = false;
         for (Impl::Part& p : it->second.parts) p.opaque = false;
