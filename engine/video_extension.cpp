@@ -157,7 +157,7 @@ bool VideoExtension::grabFrame(double h, uint8_t* dst, size_t cap) {
     Video* v = find(h);
     if (!v || !dst || cap < v->dec->frameBytes()) return false;
     sync(*v);
-    v->dec->copyFrame(dst);
+    v->dec->copyFrame(dst, cap);
     return true;
 }
 

@@ -51,8 +51,12 @@ public:
 
     // The current frame, packed: width() * height() * 4 bytes.
     size_t frameBytes() const;
-    // Copies the current frame, packed, to dst (frameBytes() bytes).
-    void copyFrame(uint8_t* dst) const;
+    // Copies the current frame, packed, to dst (frameBytes() bytes). `room`
+    // is how many bytes may be written from dst on: where the packed rows
+    // keep the converter's row boundary (64 bytes, dst aligned to it) and
+    // the room holds the converter's slack after the last row, the frame is
+    // converted straight into dst, with no copy.
+    void copyFrame(uint8_t* dst, size_t room = 0) const;
     // The current frame, packed, valid until the decoder next moves.
     const uint8_t* frame() const;
 

@@ -159,6 +159,7 @@ struct VideoDecoder::Impl {
     int stride = 0;
     mutable std::vector<uint8_t> packed;  // frame() when rows are padded
     mutable bool packedValid = false;
+    bool converted = false;  // pix holds the current frame
 
     bool hasNext = false;
     bool demuxDone = false;  // end of file reached, decoder sent the flush packet
@@ -250,16 +251,31 @@ struct VideoDecoder::Impl {
         return d > 0 ? d : step;
     }
 
-    // Converts `cur` to RGBA at the open size, whatever size it has itself.
-    bool convert() {
+    // Converts `cur` to RGBA at the open size, whatever size it has itself,
+    // into rows of `stride` bytes at out (with kTailSlack after them).
+    bool convertInto(uint8_t* out) {
         if (cur->width <= 0 || cur->height <= 0) return false;
         sws = sws_getCachedContext(sws, cur->width, cur->height, AVPixelFormat(cur->format), w, h,
                                    AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!sws) return false;
-        uint8_t* dst[4] = {pix, nullptr, nullptr, nullptr};
+        uint8_t* dst[4] = {out, nullptr, nullptr, nullptr};
         int dstStride[4] = {stride, 0, 0, 0};
-        packedValid = false;
         return sws_scale(sws, cur->data, cur->linesize, 0, cur->height, dst, dstStride) == h;
+    }
+    // Converts `cur` into pix; on failure the previous picture stays there.
+    bool convert() {
+        packedValid = false;
+        converted = true;
+        return convertInto(pix);
+    }
+    // pix holds the current frame, converted when it is first wanted.
+    void ensureConverted() {
+        if (!converted) convert();
+    }
+    bool convertsStraightInto(const uint8_t* dst, size_t room) const {
+        return size_t(stride) == size_t(w) * 4 &&
+               reinterpret_cast<uintptr_t>(dst) % kRowAlign == 0 &&
+               room >= size_t(stride) * size_t(h) + kTailSlack;
     }
 
     void show() {
@@ -452,7 +468,7 @@ bool VideoDecoder::advanceTo(double t) {
         d.show();
         changed = true;
     }
-    if (changed) d.convert();  // on failure the previous picture stays
+    if (changed) d.converted = false;  // converted when it is wanted
     return d.hasNext || t + kTimeEps < d.curEnd;
 }
 
@@ -467,15 +483,23 @@ bool VideoDecoder::rewind() {
     d.resetStream();
     if (!d.decodeNext()) return false;
     d.show();
-    d.convert();
+    d.converted = false;
     return true;
 }
 
 size_t VideoDecoder::frameBytes() const { return size_t(impl_->w) * size_t(impl_->h) * 4; }
 
-void VideoDecoder::copyFrame(uint8_t* dst) const { impl_->copyPacked(dst); }
+void VideoDecoder::copyFrame(uint8_t* dst, size_t room) const {
+    Impl& d = *impl_;
+    // A frame not yet converted goes straight where it is wanted, when the
+    // rows there are laid out as the converter writes them.
+    if (!d.converted && d.convertsStraightInto(dst, room) && d.convertInto(dst)) return;
+    d.ensureConverted();
+    d.copyPacked(dst);
+}
 
 const uint8_t* VideoDecoder::frame() const {
+    impl_->ensureConverted();
     const Impl& d = *impl_;
     if (size_t(d.stride) == size_t(d.w) * 4) return d.pix;
     if (!d.packedValid) {

@@ -104,13 +104,29 @@ TEST_P(VideoFrameSize, EveryFrameConvertsToItsPackedPictureAndNoMore) {
     EXPECT_EQ(d->width(), w);
     EXPECT_EQ(d->height(), h);
     ASSERT_EQ(d->frameBytes(), frame);
+    // A block with room to spare after the frame, aligned as the converter
+    // writes: a frame of rows of a multiple of 64 bytes is converted
+    // straight into it, the same picture, and nothing is written past the
+    // room it is given.
+    const size_t room = frame + 256, canary = 64;
+    struct Free {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint8_t, Free> block(
+        static_cast<uint8_t*>(std::aligned_alloc(64, (room + canary + 63) / 64 * 64)));
+    ASSERT_TRUE(block);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE("frame " + std::to_string(i));
         EXPECT_TRUE(d->advanceTo(i * 0.1));
+        std::memset(block.get(), 0xab, room + canary);
+        d->copyFrame(block.get(), room);
+        d->copyFrame(block.get(), room);  // the same frame again
+        for (size_t c = room; c < room + canary; ++c) ASSERT_EQ(block.get()[c], 0xab) << c;
         // A heap block of exactly one frame: any byte past it is a sanitizer error.
         auto out = std::make_unique<uint8_t[]>(frame);
         d->copyFrame(out.get());
         EXPECT_EQ(0, std::memcmp(out.get(), d->frame(), frame));
+        EXPECT_EQ(0, std::memcmp(out.get(), block.get(), frame));
         Diff dd = diff(out.get(), ref.data() + i * frame, frame);
         EXPECT_LE(dd.mean, 2.0) << "largest difference " << dd.max;
         for (size_t a = 3; a < frame; a += 4) ASSERT_EQ(out[a], 255) << "alpha at byte " << a;
@@ -135,8 +151,8 @@ TEST_P(VideoFrameSize, EveryFrameConvertsToItsPackedPictureAndNoMore) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, VideoFrameSize,
                          ::testing::Values(Size{1, 1}, Size{2, 2}, Size{3, 3}, Size{8, 8},
-                                           Size{10, 10}, Size{33, 17}, Size{321, 241},
-                                           Size{4000, 4000}),
+                                           Size{10, 10}, Size{33, 17}, Size{48, 30}, Size{321, 241},
+                                           Size{640, 480}, Size{4000, 4000}),
                          [](const ::testing::TestParamInfo<Size>& p) {
                              return std::to_string(p.param.w) + "x" + std::to_string(p.param.h);
                          });
