@@ -203,18 +203,19 @@ public:
     // Pictures (engine/pictures.cpp). A sprite's strip starts decoding when
     // a room that can show it starts (its layers' backgrounds and its placed
     // instances' sprites), on threads in the background, what the room shows
-    // at once first; drawing a picture waits for it. Decoded pictures become
-    // textures as frames begin (a few each frame) or when first drawn; a
-    // sprite the code assigns is decoded when first drawn. Past the budget,
-    // the pictures the current room has not used are released, least
-    // recently drawn first; they are decoded again when a room needs them.
+    // at once first; drawing a picture waits for it. A decoded picture's
+    // parts become textures when first drawn, and a few MiB more as each
+    // frame begins; a sprite the code assigns is decoded when first drawn.
+    // Past the budget, the pictures the current room has not used are
+    // released, least recently drawn first; they are decoded again when a
+    // room needs them.
     static constexpr size_t kPictureBudget = size_t(64) << 20;
     static constexpr size_t kPictureThreads = 6;  // decoding in the background
-    // Decoded in the background and not yet textures: at most this many
-    // bytes (or one larger picture alone).
+    // Decoded in the background and not yet taken by the renderer: at most
+    // this many bytes (or one larger picture alone).
     static constexpr size_t kPictureInFlight = size_t(48) << 20;
-    // Made textures as a frame begins: this many bytes of them (at least
-    // one part of a picture).
+    // Parts of pictures made textures as a frame begins: this many bytes
+    // of them (at least one part).
     static constexpr size_t kPictureInstallPerFrame = size_t(8) << 20;
     void setPictureBudget(size_t bytes);
     size_t pictureBudget() const { return pictureBudget_; }

@@ -7,8 +7,9 @@
 // What the room shows at once is decoded first; drawing a picture that is
 // not ready yet waits for it (or decodes it at once if no thread has taken
 // it), so what a frame shows never depends on how fast the threads are.
-// Textures are made on the game's thread only: as frames begin, a few parts
-// at a time, or all at once when a picture is drawn before that.
+// Textures are made on the game's thread only: a decoded picture keeps its
+// pixels in the renderer, which makes each part of it a texture when it is
+// first drawn; as frames begin, a few more parts are made.
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -36,7 +37,7 @@ struct Engine::PictureWork {
     std::deque<DecodedPicture> done;   // decoded, not yet taken
     size_t held = 0;                   // bytes being decoded or done, not yet taken
     size_t running = 0;
-    std::vector<std::vector<uint8_t>> trash;  // pixels made textures, freed by the threads
+    std::vector<std::vector<uint8_t>> trash;  // pixels no longer wanted, freed by the threads
     bool stop = false;
     std::vector<std::thread> threads;
 
@@ -361,7 +362,7 @@ void Engine::installDecoded(size_t budget) {
 }
 
 void Engine::awaitPictures() {
-    if (!pictureWork_) return;
+    if (!pictureWork_) return installDecoded(SIZE_MAX);
     PictureWork& w = *pictureWork_;
     for (;;) {
         installDecoded(SIZE_MAX);
