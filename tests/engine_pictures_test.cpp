@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -120,6 +121,40 @@ instance 100003 a layer "L" at 512 0 frame 39)");
         EXPECT_EQ(fx::pixel(shot, 256 + 128, 128), colours[17]);
         EXPECT_EQ(fx::pixel(shot, 512 + 128, 128), colours[39]);
         EXPECT_TRUE(g.console().empty());
+    }
+}
+
+// A picture that breaks after the game has started (here, replaced by one of
+// another size, or by bytes that are no picture) on a hidden layer: decoded
+// in the background, it is said once on the console, and the layer, once
+// shown, draws its plain box; the other pictures show.
+TEST(EnginePictures, APictureBrokenAfterTheStartIsSaidOnceAndDrawnAsABox) {
+    for (const char* damage : {"resized", "garbage"}) {
+        SCOPED_TRACE(damage);
+        TestGame g;
+        pictures(g, 3);
+        g.room("r1", R"(layer "Back" depth 100 background p0 stretch
+layer "Off" depth 50 visible 0 background p1 at 100 0
+layer "Off2" depth 40 visible 0 background p2 at 200 0)");
+        g.load();
+        if (std::string(damage) == "resized")
+            g.writePng("pics/p1.png", fx::strip(8, 8, {colourOf(1)}));
+        else
+            std::ofstream(g.dir() + "/pics/p1.png", std::ios::binary) << "not a picture at all";
+        g.start();
+        g.engine().awaitPictures();
+        fx::call("layer_set_visible", {"Off", 1});
+        fx::call("layer_set_visible", {"Off2", 1});
+        g.frame();
+        g.frame();
+        plat::Image shot = g.screen();
+        EXPECT_EQ(fx::pixel(shot, 8, 8), colourOf(0));
+        EXPECT_NE(fx::pixel(shot, 108, 8), colourOf(1));
+        EXPECT_EQ(fx::pixel(shot, 208, 8), colourOf(2));
+        ASSERT_EQ(g.console().size(), 1u);
+        EXPECT_NE(g.console()[0].find("sprite p1"), std::string::npos) << g.console()[0];
+        EXPECT_NE(g.console()[0].find("cannot be shown"), std::string::npos) << g.console()[0];
+        EXPECT_FALSE(g.engine().pictureHeld(1));
     }
 }
 
