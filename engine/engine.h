@@ -348,10 +348,11 @@ private:
     void installDecoded(size_t budget);      // what the background has decoded, up to budget bytes
     size_t pictureSize(int sprite) const;    // decoded RGBA bytes
     void indexRoomPictures();
-    void readyRoomPictures();                            // the current room's, as it starts
-    void notePictureUse(int sprite);                     // after drawing or decoding it
-    void releasePictures(size_t incoming);               // down to the budget, less what is coming
-    std::map<std::pair<int, int>, plat::FontId> fonts_;  // (font index, size)
+    void readyRoomPictures();               // the current room's, as it starts
+    void notePictureUse(int sprite);        // after drawing or decoding it
+    void releasePictures(size_t incoming);  // down to the budget, less what is coming
+    void dropPicture(int sprite, plat::TextureId becomes);  // its texture and bytes let go
+    std::map<std::pair<int, int>, plat::FontId> fonts_;     // (font index, size)
     DrawState draw_;
 
     // Running code, innermost last.

@@ -353,9 +353,7 @@ void Engine::installDecoded(size_t budget) {
         if (b == plat::Renderer::Build::More) continue;
         unmadePictures_.pop_front();
         if (b == plat::Renderer::Build::Failed) {
-            spriteTextures_[static_cast<size_t>(sprite)] = kPictureNone;
-            pictureBytes_ -= pictureUse_[static_cast<size_t>(sprite)].bytes;
-            pictureUse_[static_cast<size_t>(sprite)].bytes = 0;
+            dropPicture(sprite, kPictureNone);
             pictureFailed(sprite, err);
         }
     }
@@ -385,12 +383,16 @@ void Engine::releasePictures(size_t incoming) {
     });
     for (int sprite : unused) {
         if (pictureBytes_ + incoming <= pictureBudget_) break;
-        plat::TextureId& t = spriteTextures_[static_cast<size_t>(sprite)];
-        renderer_->destroyTexture(t);
-        t = kPictureUnloaded;
-        pictureBytes_ -= pictureUse_[static_cast<size_t>(sprite)].bytes;
-        pictureUse_[static_cast<size_t>(sprite)].bytes = 0;
+        dropPicture(sprite, kPictureUnloaded);
     }
+}
+
+void Engine::dropPicture(int sprite, plat::TextureId becomes) {
+    plat::TextureId& t = spriteTextures_[static_cast<size_t>(sprite)];
+    renderer_->destroyTexture(t);
+    t = becomes;
+    pictureBytes_ -= pictureUse_[static_cast<size_t>(sprite)].bytes;
+    pictureUse_[static_cast<size_t>(sprite)].bytes = 0;
 }
 
 }  // namespace eng

@@ -384,16 +384,15 @@ struct Renderer::Impl {
               Color tint) {
         const Part& p = tx.parts[size_t(part)];
         SDL_Texture* tex = p.tex;
-        Uint8 r = tint.r, g = tint.g, b = tint.b, a = tint.a;
-        SDL_SetTextureColorMod(tex, r, g, b);
-        SDL_SetTextureAlphaMod(tex, a);
-        SDL_BlendMode mode = p.opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        SDL_SetTextureColorMod(tex, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(tex, tint.a);
+        SDL_BlendMode mode = p.opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
         int dw = int(d.w), dh = int(d.h);
         if (fastScaling && tx.still && (dw != s.w || dh != s.h) &&
             size_t(dw) * size_t(dh) <= kScaledPixelsMax) {
             if (SDL_Texture* copy = scaledCopy(id, part, tex, s, dw, dh)) {
-                SDL_SetTextureColorMod(copy, r, g, b);
-                SDL_SetTextureAlphaMod(copy, a);
+                SDL_SetTextureColorMod(copy, tint.r, tint.g, tint.b);
+                SDL_SetTextureAlphaMod(copy, tint.a);
                 SDL_SetTextureBlendMode(copy, mode);
                 SDL_RenderCopyF(ren, copy, nullptr, &d);
                 return;
@@ -401,7 +400,6 @@ struct Renderer::Impl {
         }
         SDL_SetTextureBlendMode(tex, mode);
         SDL_RenderCopyF(ren, tex, &s, &d);
-        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     }
 
     // Draws one command to the current SDL target.
