@@ -14,6 +14,7 @@
 #include "engine/error.h"
 #include "engine/files.h"
 #include "engine/json.h"
+#include "platform/png.h"
 #include "platform/system.h"
 
 namespace eng {

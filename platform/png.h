@@ -1,11 +1,18 @@
-// A fast reader for the game's pictures: PNG files of 8 bits per channel,
-// RGBA or RGB, not interlaced, decoded straight into RGBA (the zlib stream
-// inflated in one go, the rows unfiltered in place). Any other kind of PNG
-// is left to decodePng. Safe to call from any thread.
+// PNG files in and out.
+//
+// readPngRgba is a fast reader for the game's pictures: PNG files of 8 bits
+// per channel, RGBA or RGB, not interlaced, decoded straight into RGBA (the
+// zlib stream inflated in one go, the rows unfiltered in place). It says
+// which other kinds of PNG it leaves to the general reader: the renderer's
+// createTextureFromPng, or decodePng. Safe to call from any thread.
+//
+// encodePng, savePng and decodePng handle any kind of PNG through SDL_image.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/render.h"
 
@@ -13,10 +20,14 @@ namespace plat {
 
 enum class PngRead {
     Done,         // out holds the picture
-    Unsupported,  // a PNG of a kind this reader leaves to decodePng
+    Unsupported,  // a PNG of a kind this reader leaves to the general reader
     Broken,       // not a sound PNG file; err says what is wrong and where
 };
 
 PngRead readPngRgba(const void* data, size_t len, Image& out, std::string& err);
+
+bool encodePng(const Image& img, std::vector<uint8_t>& out, std::string& err);
+bool savePng(const Image& img, const std::string& path, std::string& err);
+bool decodePng(const void* data, size_t len, Image& out, std::string& err);
 
 }  // namespace plat

@@ -36,7 +36,7 @@ enum class VAlign { Top = 0, Middle = 1, Bottom = 2 };
 // One raw input event, pointer positions in the picture's pixels (in a
 // window whose shape differs from the picture's, the letterbox undone: a
 // point on a bar lies outside 0..w-1 or 0..h-1). Keys use the engine's key numbers
-// (see keyNumber in render_sdl.cpp): 32 space, 27 escape, 107 keypad plus,
+// (see keyNumber in render_sdl_input.cpp): 32 space, 27 escape, 107 keypad plus,
 // 109 keypad minus, 189 the main row minus, letters by their upper-case code, digits 48-57.
 struct InputEvent {
     enum Kind { Quit, MouseMove, ButtonDown, ButtonUp, KeyDown, KeyUp, TargetsLost } kind = Quit;
@@ -160,10 +160,5 @@ private:
 // system has no font for it.
 inline constexpr const char* kDefaultFontPattern = "sans-serif:scalable=true";
 std::string fontFile(const std::string& pattern, std::string& err);
-
-// PNG helpers (SDL2_image).
-bool encodePng(const Image& img, std::vector<uint8_t>& out, std::string& err);
-bool savePng(const Image& img, const std::string& path, std::string& err);
-bool decodePng(const void* data, size_t len, Image& out, std::string& err);
 
 }  // namespace plat

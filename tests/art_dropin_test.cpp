@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/png.h"
 #include "platform/render.h"
 #include "tests/support/hub_fixture.h"
 

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <set>
 
+#include "platform/png.h"
 #include "platform/render.h"
 #include "tests/support/render_fixture.h"
 #include "tools/placeholder_art.h"

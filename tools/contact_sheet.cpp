@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/png.h"
 #include "platform/render.h"
 
 namespace {

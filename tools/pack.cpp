@@ -21,6 +21,7 @@
 #include "Game/binding/registry.h"
 #include "engine/error.h"
 #include "engine/gamedata.h"
+#include "platform/png.h"
 #include "platform/render.h"
 #include "tools/placeholder_art.h"
 

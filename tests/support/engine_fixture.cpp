@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "engine/error.h"
+#include "platform/png.h"
 
 namespace fx {
 

@@ -21,6 +21,7 @@
 
 #include "Game/binding/registry.h"
 #include "engine/binding_record.h"
+#include "platform/png.h"
 
 extern char** environ;
 

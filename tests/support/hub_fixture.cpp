@@ -13,6 +13,7 @@
 
 #include "engine/error.h"
 #include "engine/ids.h"
+#include "platform/png.h"
 
 namespace hub {
 
