@@ -51,11 +51,11 @@ void FrameRecorder::submit(FrameCmd c) {
         shownCmds_.clear();
         shownComplete_ = false;
     }
-    if (!frameDeferred_) drawer_.draw(c);
-    if (frameCmds_.size() >= kCommandsMax) {
+    if (frameComplete_ && frameCmds_.size() >= kCommandsMax) {  // drawn, then drawing goes on
         drawDeferred();
         frameComplete_ = false;
     }
+    if (!frameDeferred_) drawer_.draw(c);
     if (frameComplete_) frameCmds_.push_back(std::move(c));
     if (!frameDeferred_) unpresented_ = true;
 }

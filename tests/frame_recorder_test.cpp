@@ -140,6 +140,23 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+// A frame too long to keep whole is drawn every time, the same or not.
+TEST(FrameRecorder, AFrameTooLongToKeepIsAlwaysDrawn) {
+    Drawer d;
+    FrameRecorder r(d);
+    std::vector<FrameCmd> many(FrameRecorder::kCommandsMax + 5, copyCmd());
+    frame(r, many);
+    frame(r, many);
+    EXPECT_EQ(r.framesDrawn(), 2u);
+    // Each time the kept part is drawn as a list and the rest a command at a time.
+    ASSERT_EQ(d.lists.size(), 2u);
+    EXPECT_EQ(d.lists[1].size(), FrameRecorder::kCommandsMax);
+    EXPECT_EQ(d.singles.size(), 2 * (many.size() + 1 - FrameRecorder::kCommandsMax));
+    // And the frame after it, even a short one the same as nothing shown, is drawn.
+    frame(r, {copyCmd()});
+    EXPECT_EQ(r.framesDrawn(), 3u);
+}
+
 // Drawn mid-frame (a texture about to change), a recorded frame is drawn
 // unless the back buffer holds the same picture, and the rest of it at once;
 // at its end it is kept as what is shown.
