@@ -249,6 +249,7 @@ public:
 private:
     friend struct EngineAccess;
     void bindRecord();
+    void resolveEvents();
     void loadPictures();
     void startRoom(RoomIndex r);
     void endRoom();
