@@ -128,6 +128,9 @@ TEST_P(EngineRoomChange, StopsTheFrameAndStartsTheRoomAtItsEnd) {
         a.push_back({k, k == g_case.phase ? changer : nullptr, key});
         b.push_back({k, nullptr, key});
     }
+    // A second key going down in the same frame, after the first.
+    a.push_back({EventKind::KeyPress, nullptr, 13});
+    b.push_back({EventKind::KeyPress, nullptr, 13});
     for (EventKind k : {EventKind::Create, EventKind::RoomEnd}) {
         a.push_back({k});
         b.push_back({k});
@@ -142,18 +145,19 @@ instance 100002 b layer "L" at 0 0)");
     g.room("r2", R"(layer "L" depth 0
 instance 100003 b layer "L" at 300 300)");
     g.start();
-    // The frame under test brings a key, a release and a move: onto both
+    // The frame under test brings two keys, a release and a move: onto both
     // boxes, or off them for a leave.
     const bool leaving = g_case.phase == EventKind::MouseLeave;
     g.frame(leaving ? TestGame::move(5, 5) : TestGame::move(500, 500));
     fx::takeLog();
 
     eng::FrameInput in = leaving ? TestGame::release(500, 500) : TestGame::release(5, 5);
-    in.keysDown = {32};
+    in.keysDown = {32, 13};
     g_armed = true;
     bool alive = g.frame(in);
 
-    Log whole = {"a:KeyPress32:100001", "b:KeyPress32:100002"};
+    Log whole = {"a:KeyPress32:100001", "b:KeyPress32:100002", "a:KeyPress13:100001",
+                 "b:KeyPress13:100002"};
     if (leaving)
         whole.insert(whole.end(), {"a:MouseLeave:100001", "b:MouseLeave:100002"});
     else
@@ -393,6 +397,59 @@ instance 100004 maker layer "L" at 0 0)");
     EXPECT_EQ(g.engine().liveBuffers(), 1u);
     EXPECT_EQ(g.engine().liveSurfaces(), 1u);
     EXPECT_NE(g.engine().buffer(fx::inst(100004)[fx::var("buf")].value().whole()), nullptr);
+}
+
+// The next room is chosen by the time Room End runs: a room change asked
+// for there is dropped, and the room chosen starts; a game end ends the game
+// before it starts.
+TEST(EngineRoomEnd, AChangeAskedForInRoomEndIsDroppedAGameEndEndsTheGame) {
+    static Change asked;
+    const Change cases[] = {Change::Goto, Change::Restart, Change::End};
+    for (Change c : cases) {
+        asked = c;
+        SCOPED_TRACE(c == Change::Goto ? "goto" : c == Change::Restart ? "restart" : "end");
+        TestGame g;
+        g.object("goer", {{EventKind::KeyPress,
+                           [](Instance&, Instance&) {
+                               fx::call("room_goto", {fx::call("asset_get_index", {"r2"})});
+                           },
+                           32}});
+        g.object("ender", {{EventKind::RoomEnd, [](Instance& self, Instance&) {
+                                fx::mark(self);
+                                switch (asked) {
+                                    case Change::Goto:
+                                        fx::call("room_goto",
+                                                 {fx::call("asset_get_index", {"r3"})});
+                                        break;
+                                    case Change::Restart: fx::call("room_restart"); break;
+                                    case Change::End: fx::call("game_end"); break;
+                                }
+                            }}});
+        g.object("b", {{EventKind::Create}});
+        g.room("r1", R"(layer "L" depth 0
+instance 100001 ender layer "L" at 0 0
+instance 100002 goer layer "L" at 0 0)");
+        g.room("r2", "layer \"L\" depth 0\ninstance 100003 b layer \"L\" at 0 0");
+        g.room("r3", "layer \"L\" depth 0\ninstance 100004 b layer \"L\" at 0 0");
+        g.start();
+        fx::takeLog();
+
+        const bool alive = g.frame(TestGame::keys({32}));
+        if (c == Change::End) {
+            EXPECT_FALSE(alive);
+            EXPECT_EQ(fx::takeLog(), Log{"ender:RoomEnd:100001"});
+            EXPECT_EQ(g.engine().room().v, 0) << "the next room never starts";
+            EXPECT_FALSE(g.frame());
+            continue;
+        }
+        EXPECT_TRUE(alive);
+        EXPECT_EQ(fx::takeLog(), (Log{"ender:RoomEnd:100001", "b:Create:100003"}));
+        EXPECT_EQ(g.engine().room().v, 1);
+        // Nothing was left waiting for a later frame either.
+        EXPECT_TRUE(g.frame());
+        EXPECT_EQ(g.engine().room().v, 1);
+        EXPECT_EQ(fx::takeLog(), Log{});
+    }
 }
 
 // --- inheritance

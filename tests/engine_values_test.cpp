@@ -101,6 +101,25 @@ TEST(EngineValues, OperatorsOnTheWrongKindsAreFatal) {
     EXPECT_EQ((Value(2.0) * Value(3.0)).num(), 6.0);
 }
 
+// A whole number is one an int holds, within the usual epsilon of a whole.
+TEST(EngineValues, WholeNumbersAreThoseAnIntHolds) {
+    const std::pair<double, int> held[] = {
+        {2147483647.0, 2147483647}, {-2147483647.0, -2147483647}, {3.000001, 3}, {-0.0, 0}};
+    for (const auto& [d, i] : held) EXPECT_EQ(Value(d).whole(), i) << d;
+    const std::pair<double, const char*> refused[] = {
+        {2147483648.0, "expected a whole number, got 2147483648"},
+        {-2147483649.0, "expected a whole number, got -2147483649"},
+        {2.5, "expected a whole number, got 2.5"}};
+    for (const auto& [d, says] : refused) {
+        try {
+            (void)Value(d).whole();
+            ADD_FAILURE() << d << " was taken";
+        } catch (const eng::FatalError& e) {
+            EXPECT_STREQ(e.what(), says);
+        }
+    }
+}
+
 // --- variables of instances and the global object
 
 TEST(EngineVariables, AGlobalNeverAssignedDoesNotExistEvenAfterAFailedRead) {

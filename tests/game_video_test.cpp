@@ -4,6 +4,8 @@
 // ffmpeg when the suite runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -280,6 +282,51 @@ TEST_F(VideoPlayer, ALostSurfaceIsMadeAgainAtTheNextDraw) {
     EXPECT_NE(run.engine().surface(static_cast<int>(second)), nullptr);
     EXPECT_EQ(run.engine().liveSurfaces(), 1u);
     EXPECT_TRUE(gt::reddish(at(run, 512, 300)));
+}
+
+// Clips of a width whose rows the converter pads (not a multiple of 16) and
+// of one it converts straight into the player's buffer: every frame the
+// player grabs is the picture ffmpeg itself gives, row for row, unsheared.
+TEST_F(VideoPlayer, GrabbedFramesAreTheVideosOwnPicturesRowForRow) {
+    auto sh = [](const std::string& cmd) {
+        return std::system((cmd + " >/dev/null 2>&1").c_str()) == 0;
+    };
+    const std::string ff = "ffmpeg -nostdin -loglevel error -y ";
+    for (auto [w, h] : {std::pair{854, 480}, {640, 480}}) {
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        SCOPED_TRACE(size);
+        DataFolder folder;
+        const std::string clip = folder.file("media_intro.webm"), ref = folder.file("ref.rgba");
+        ASSERT_TRUE(sh(ff + "-f lavfi -i testsrc2=size=" + size +
+                       ":rate=10 -frames:v 4 -c:v libvpx -deadline realtime -cpu-used 16 "
+                       "-b:v 2M '" +
+                       clip + "'"));
+        ASSERT_TRUE(sh(ff + "-i '" + clip + "' -f rawvideo -pix_fmt rgba -sws_flags bilinear '" +
+                       ref + "'"));
+        const std::string frames = gt::readText(ref);
+        const size_t frame = size_t(w) * size_t(h) * 4;
+        ASSERT_EQ(frames.size(), 4 * frame) << "ffmpeg's own frames";
+
+        GameRun run(folder.gameFile());
+        ASSERT_EQ(run.var(kPlayer, "w").num(), w);
+        run.click(kVideoButton[0], kVideoButton[1]);
+        for (int tick = 0; tick < 4; ++tick) {
+            SCOPED_TRACE("check " + std::to_string(tick));
+            run.idle(6);
+            const eng::Engine::Buffer* buf = run.engine().buffer(run.var(kPlayer, "buff").whole());
+            ASSERT_NE(buf, nullptr);
+            // The closest of ffmpeg's frames, as the player's clock picks one.
+            double best = 255;
+            for (size_t f = 0; f < 4; ++f) {
+                const auto* want = reinterpret_cast<const uint8_t*>(frames.data()) + f * frame;
+                double sum = 0;
+                for (size_t i = 0; i < frame; ++i)
+                    sum += std::abs(int(buf->data[i]) - int(want[i]));
+                best = std::min(best, sum / double(frame));
+            }
+            EXPECT_LE(best, 2.0);
+        }
+    }
 }
 
 // --- the demo object, in a room of its own that the game starts in

@@ -67,6 +67,7 @@ TEST(HeadlessErrors, ABadInputScriptNamesItsLine) {
         {"1 click 5.5 5\n", ":1: bad coordinate \"5.5\""},
         {"1 move 1e3 5\n", ":1: bad coordinate \"1e3\""},
         {"1 move 5 2000000\n", ":1: coordinate 2000000 is out of range 0..1000000"},
+        {"1 move 1000001 5\n", ":1: coordinate 1000001 is out of range 0..1000000"},
         {"0x1 press\n", ":1: expected a frame number first, got \"0x1\""},
         {"+1 press\n", ":1: expected a frame number first, got \"+1\""},
         {"1 key 0x20\n", ":1: unknown key \"0x20\""},
@@ -79,6 +80,11 @@ TEST(HeadlessErrors, ABadInputScriptNamesItsLine) {
         EXPECT_EQ(e.code, 2);
         EXPECT_NE(e.err.find(folder.file("input.txt") + c.says), std::string::npos) << e.err;
     }
+    // The largest coordinate is taken, on either axis.
+    DataFolder folder;
+    Exec e = gt::play(folder, 5, "1 move 1000000 1000000\n2 click 0 1000000\n");
+    expectNoCrash(e);
+    EXPECT_EQ(e.code, 0) << e.err;
 }
 
 TEST(HeadlessErrors, ABrokenGameDataFileNamesTheFileAndTheLine) {
@@ -128,6 +134,10 @@ TEST(HeadlessErrors, PathsThatCannotServeEndWithTwoBeforeTheStart) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::filesystem::create_symlink(folder.file("gone"), folder.file("dangling"));
     const std::string missing = folder.file("no/such/folder/x");
+    // A file of 1 TiB that takes no room: refused by its size, before any of it is read.
+    const std::string huge = folder.file("huge");
+    folder.put("huge", "");
+    std::filesystem::resize_file(huge, std::uintmax_t(1) << 40);
     struct Case {
         std::vector<std::string> args;
         std::string says;
@@ -148,6 +158,10 @@ TEST(HeadlessErrors, PathsThatCannotServeEndWithTwoBeforeTheStart) {
         {{"--input", "/dev/zero"}, "/dev/zero: the input script is a character device"},
         {{"--input", fifo}, fifo + ": the input script is a FIFO, not a regular file"},
         {{"--input", missing}, missing + ": the input script is missing"},
+        {{"--input", huge},
+         huge + ": the input script is too large (1099511627776 bytes; at most 16777216)"},
+        {{"-game", huge},
+         huge + ": the game data file is too large (1099511627776 bytes; at most 268435456)"},
         {{"--trace", dir}, dir + ": the trace is a directory"},
         {{"--trace", missing},
          missing + ": the trace cannot be made: its folder " + folder.file("no/such/folder") +
