@@ -99,30 +99,39 @@ TEST(ArtDropIns, ABadDropInFailsThePackWithTheLoadersMessage) {
 }
 
 TEST(ArtDropIns, ADropInReplacesThePlaceholderUntilItIsRemoved) {
-    hub::Scratch s;
-    copySources(s.path("data"));
-    writePng(s.path("data/art/spr_button_close.png"), 96, 48);
-    fs::create_directories(s.path("out/sprites"));
-    writePng(s.path("out/sprites/spr_gone_long_ago.png"), 4, 4);  // from an older pack
+    struct Case {
+        const char* sprite;
+        int w, h;  // the strip's size
+    };
+    // The glossary's labels take any strip of their size, whatever it draws
+    // in the places that the placeholder leaves empty.
+    const Case cases[] = {{"spr_button_close", 96, 48}, {"spr_glossary_labels", 180 * 219, 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sprite);
+        const std::string file = std::string(c.sprite) + ".png";
+        hub::Scratch s;
+        copySources(s.path("data"));
+        writePng(s.path("data/art/" + file), c.w, c.h);
+        fs::create_directories(s.path("out/sprites"));
+        writePng(s.path("out/sprites/spr_gone_long_ago.png"), 4, 4);  // from an older pack
 
-    Packed p = pack(s);
-    ASSERT_EQ(p.code, 0) << p.err;
-    EXPECT_EQ(bytes(s.path("out/sprites/spr_button_close.png")),
-              bytes(s.path("data/art/spr_button_close.png")));
-    EXPECT_FALSE(fs::exists(s.path("out/sprites/spr_gone_long_ago.png")));
-    // The packed data loads with it, by the loader's own checks.
-    hub::Game g(s.path("out/game.ios"));
-    EXPECT_EQ(g.room(), "r1_title");
+        Packed p = pack(s);
+        ASSERT_EQ(p.code, 0) << p.err;
+        EXPECT_EQ(bytes(s.path("out/sprites/" + file)), bytes(s.path("data/art/" + file)));
+        EXPECT_FALSE(fs::exists(s.path("out/sprites/spr_gone_long_ago.png")));
+        // The packed data loads with it, by the loader's own checks.
+        hub::Game g(s.path("out/game.ios"));
+        EXPECT_EQ(g.room(), "r1_title");
 
-    fs::remove(s.path("data/art/spr_button_close.png"));
-    p = pack(s);
-    ASSERT_EQ(p.code, 0) << p.err;
-    plat::Image placeholder = hub::readPng(s.path("out/sprites/spr_button_close.png"));
-    EXPECT_EQ(placeholder.w, 96);
-    EXPECT_EQ(placeholder.h, 48);
-    EXPECT_EQ(bytes(s.path("out/sprites/spr_button_close.png")),
-              bytes(GAME_BINARY_DIR "/sprites/spr_button_close.png"))
-        << "the placeholder is not back";
+        fs::remove(s.path("data/art/" + file));
+        p = pack(s);
+        ASSERT_EQ(p.code, 0) << p.err;
+        plat::Image placeholder = hub::readPng(s.path("out/sprites/" + file));
+        EXPECT_EQ(placeholder.w, c.w);
+        EXPECT_EQ(placeholder.h, c.h);
+        EXPECT_EQ(bytes(s.path("out/sprites/" + file)), bytes(GAME_BINARY_DIR "/sprites/" + file))
+            << "the placeholder is not back";
+    }
 }
 
 }  // namespace

@@ -100,6 +100,7 @@ TEST(DocumentChainRuns, TheLayerConditionFollowsWhatTheRoomShowsAtThatMoment) {
         {"Further_information", 0, 0, 0, 1023, 767, "fallback.pdf"}};
     chain.g.move(500, 400);
     Game& g = chain.g;
+    g.layer("Further_information").visible = true;
     EXPECT_TRUE(game::docs::openFirstMatch(g.inst(100262), pages, game::docs::layerShown));
     g.layer("Policy_brief").visible = true;
     EXPECT_TRUE(game::docs::openFirstMatch(g.inst(100262), pages, game::docs::layerShown));

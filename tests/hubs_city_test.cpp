@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, CityHubByLanguage, testing::Values(0, 1));
 TEST(CityHub, EachVisitStartsWithNoPageAndTheCounterAtZero) {
     City c;
     EXPECT_EQ(pagesShown(c.g), std::vector<std::string>{});
-    EXPECT_TRUE(c.g.shown("Further_information"));
+    EXPECT_FALSE(c.g.shown("Further_information"));
     EXPECT_EQ(c.counter(), 0);
 }
 

@@ -582,8 +582,10 @@ TEST_F(RenderTest, PlaceholderLooksLetWhatIsUnderThemShow) {
                 EXPECT_EQ(pixel(fr, x, y).a, 255) << int(c.look) << " border at " << x << "," << y;
         }
         if (c.look != Look::Box && r->defaultFont(12) != -1) {
-            // The caption's tag in the top left corner is opaque.
-            EXPECT_EQ(pixel(frameOf(strip, 0, s.w), 6, 6).a, 255) << int(c.look);
+            // The caption's tag is opaque: an outline's in the top left
+            // corner, a tint's in the bottom left one.
+            int tagY = c.look == Look::Outline ? 6 : s.h - 7;
+            EXPECT_EQ(pixel(frameOf(strip, 0, s.w), 6, tagY).a, 255) << int(c.look);
         }
     }
 }

@@ -118,6 +118,17 @@ int main(int argc, char** argv) {
                             s.art.framesPerLanguage = std::stoi(t[++i].text);
                         } else if (w == "button") {
                             s.art.button = true;
+                        } else if (w == "empty") {
+                            // empty F...: local frames left transparent
+                            while (i + 1 < t.size() && !t[i + 1].quoted && !t[i + 1].text.empty() &&
+                                   t[i + 1].text.size() <= 5 &&
+                                   t[i + 1].text.find_first_not_of("0123456789") ==
+                                       std::string::npos)
+                                s.art.emptyFrames.push_back(std::stoi(t[++i].text));
+                            if (s.art.emptyFrames.empty())
+                                fail(file, line,
+                                     "sprite " + s.name +
+                                         ": empty needs the frames it leaves empty");
                         } else if (w == "caption" && i + 1 < t.size()) {
                             s.art.caption = t[++i].text;
                         } else if (w == "row" && i + 1 < t.size()) {

@@ -52,6 +52,7 @@ plat::Color hsv(float hue, float sat, float val, uint8_t alpha = 255) {
 // The two languages' tag colours: blue for language 0, orange for language 1.
 const plat::Color kLanguageTags[2] = {{30, 90, 220, 255}, {235, 110, 20, 255}};
 const plat::Color kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255};
+const plat::Color kHoverBorder{255, 214, 0, 255};  // a hovered frame's yellow border
 
 std::vector<std::string> captionParts(const PlaceholderStrip& s) {
     std::vector<std::string> parts;
@@ -74,12 +75,64 @@ int captionIndex(const PlaceholderStrip& s, int frame) {
     return localFrame(s, frame) % int(captionParts(s).size());
 }
 
+int blockSize(const PlaceholderStrip& s) {
+    return s.framesPerLanguage > 0 ? s.framesPerLanguage : s.frames;
+}
+
+// The number "{0}" and "{1}" stand for in a local frame's caption: the
+// frame's place in its block, or its pair's for a button's two states.
+int numberOf(const PlaceholderStrip& s, int local) { return s.button ? local / 2 : local; }
+
+// A caption part with its numbers filled in.
+std::string numbered(const std::string& part, int number) {
+    std::string out;
+    for (size_t i = 0; i < part.size(); ++i) {
+        if (part[i] == '{' && i + 2 < part.size() && (part[i + 1] == '0' || part[i + 1] == '1') &&
+            part[i + 2] == '}') {
+            out += std::to_string(number + (part[i + 1] - '0'));
+            i += 2;
+        } else {
+            out.push_back(part[i]);
+        }
+    }
+    return out;
+}
+
+std::string captionOf(const PlaceholderStrip& s, int frame) {
+    int local = localFrame(s, frame);
+    return numbered(captionParts(s)[size_t(captionIndex(s, frame))], numberOf(s, local));
+}
+
+// Every part of the caption with the largest number it takes: the widest
+// text each part prints (the default font's digits are all as wide).
+std::vector<std::string> widestCaptions(const PlaceholderStrip& s) {
+    std::vector<std::string> parts = captionParts(s);
+    std::vector<int> largest(parts.size(), -1);
+    for (int local = 0; local < blockSize(s); ++local) {
+        size_t part = size_t(local) % parts.size();
+        largest[part] = std::max(largest[part], numberOf(s, local));
+    }
+    std::vector<std::string> out;
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (largest[i] >= 0) out.push_back(numbered(parts[i], largest[i]));
+    return out;
+}
+
+bool captionVaries(const PlaceholderStrip& s) {
+    return captionParts(s).size() > 1 || numbered(s.caption, 0) != s.caption;
+}
+
+bool emptyFrame(const PlaceholderStrip& s, int frame) {
+    return std::find(s.emptyFrames.begin(), s.emptyFrames.end(), localFrame(s, frame)) !=
+           s.emptyFrames.end();
+}
+
 std::string detailsFor(const PlaceholderStrip& s, int frame, bool withState) {
     std::string d;
     if (s.framesPerLanguage > 0) d = "lang " + std::to_string(frame / s.framesPerLanguage) + ", ";
     d += "frame " + std::to_string(frame);
     int local = localFrame(s, frame);
-    if (withState && s.button && local <= 1) d += local == 0 ? ", normal" : ", hovered";
+    if (withState && s.button) d += local % 2 == 0 ? ", normal" : ", hovered";
     return d;
 }
 
@@ -215,7 +268,7 @@ bool planFits(plat::Renderer& r, const PlaceholderStrip& s, const Room& room, co
         if (f == -1 || r.textWidth(f, s.sprite) > room.w) return false;
         extra += lineHeight(r, p.nameSize);
     }
-    for (const std::string& part : captionParts(s)) {
+    for (const std::string& part : widestCaptions(s)) {
         if (!wrap(r, p.captionSize, part, room.w, lines)) return false;
         if (int(lines.size()) * lineHeight(r, p.captionSize) + extra > room.h) return false;
     }
@@ -237,8 +290,13 @@ Plan choosePlan(plat::Renderer& r, const PlaceholderStrip& s) {
                           {true, false, false},
                           {false, false, false}};
     // The most parts with a comfortable caption, then with a readable one,
-    // then the caption alone.
-    for (int least : {kComfortableCaption, kReadableCaption}) {
+    // then the caption alone. Where the caption is what tells the frames
+    // apart (a score's number, a verdict), it keeps its largest size first,
+    // at the cost of the name the frames share.
+    const std::vector<int> leasts =
+        captionVaries(s) ? std::vector<int>{maxCaption, kComfortableCaption, kReadableCaption}
+                         : std::vector<int>{kComfortableCaption, kReadableCaption};
+    for (int least : leasts) {
         for (const Parts& set : sets) {
             if (!set.details && least != kReadableCaption) continue;
             int floor = set.details ? std::min(least, maxCaption) : kMinFontSize;
@@ -254,7 +312,7 @@ Plan choosePlan(plat::Renderer& r, const PlaceholderStrip& s) {
     for (int size = maxCaption; size >= kMinFontSize; --size) {
         if (lineHeight(r, size) > s.h) continue;
         bool all = true;
-        for (const std::string& part : captionParts(s))
+        for (const std::string& part : widestCaptions(s))
             if (cutToWidth(r, size, part, s.w).empty()) all = false;
         if (all) return Plan{size, 0, 0, false, true};
     }
@@ -266,7 +324,7 @@ PlaceholderLabel labelFor(plat::Renderer& r, const PlaceholderStrip& s, const Pl
     int tagSize = 0;
     l.languageTag = tagText(r, s, frame, tagSize);
     if (!p.captionSize) return l;
-    const std::string caption = captionParts(s)[size_t(captionIndex(s, frame))];
+    const std::string caption = captionOf(s, frame);
     l.captionSize = p.captionSize;
     if (p.cut) {
         l.caption = {cutToWidth(r, p.captionSize, caption, s.w)};
@@ -342,8 +400,10 @@ void drawLabel(plat::Renderer& r, const PlaceholderStrip& s, const PlaceholderLa
 }
 
 // A see-through frame: the border (and, for a tint, a translucent fill) with
-// the caption on a small opaque tag in the top left corner. The inside keeps
-// alpha 0 (outline) or a low alpha (tint), so what lies under it shows.
+// the caption on a small opaque tag, in the top left corner for an outline
+// and in the bottom left one for a tint, so that a hover outline over a
+// selected row leaves both tags readable. The inside keeps alpha 0
+// (outline) or a low alpha (tint), so what lies under it shows.
 void drawSeeThrough(plat::Renderer& r, const PlaceholderStrip& s, const std::string& tag,
                     plat::Color border) {
     int edge = std::max(1, std::min({3, s.w / 8, s.h / 8}));
@@ -361,10 +421,10 @@ void drawSeeThrough(plat::Renderer& r, const PlaceholderStrip& s, const std::str
         if (f == -1) return;
         int tw = r.textWidth(f, tag), th = r.textHeight(f, tag);
         if (size > kMinFontSize && (tw + 4 > s.w - 2 * edge || th > s.h - 2 * edge)) continue;
-        r.fillRect(
-            {e, e, float(std::min(tw + 4, s.w - 2 * edge)), float(std::min(th, s.h - 2 * edge))},
-            border);
-        r.drawText(f, tag, e + 2, e, plat::HAlign::Left, plat::VAlign::Top, kBlack);
+        float tagH = float(std::min(th, s.h - 2 * edge));
+        float top = s.look == PlaceholderStrip::Look::Tint ? h - e - tagH : e;
+        r.fillRect({e, top, float(std::min(tw + 4, s.w - 2 * edge)), tagH}, border);
+        r.drawText(f, tag, e + 2, top, plat::HAlign::Left, plat::VAlign::Top, kBlack);
         return;
     }
 }
@@ -406,6 +466,13 @@ bool makePlaceholderStrip(plat::Renderer& r, const PlaceholderStrip& s, plat::Im
               std::to_string(s.framesPerLanguage);
         return false;
     }
+    for (int local : s.emptyFrames)
+        if (local < 0 || local >= blockSize(s)) {
+            err = what + ": empty frame " + std::to_string(local) + " is not one of the " +
+                  std::to_string(blockSize(s)) + " frames of " +
+                  (s.framesPerLanguage > 0 ? "a language block" : "the strip");
+            return false;
+        }
     for (const PlaceholderArea& a : s.areas)
         if (a.w < 8 || a.h < 8 || a.x < 0 || a.y < 0 || a.x + a.w > s.w || a.y + a.h > s.h) {
             err = what + ": area \"" + a.name + "\" at " + std::to_string(a.x) + " " +
@@ -417,8 +484,6 @@ bool makePlaceholderStrip(plat::Renderer& r, const PlaceholderStrip& s, plat::Im
 
     uint32_t hash = nameHash(s.sprite);
     float hue = float(hash % 360);
-    const plat::Color fills[2] = {hsv(hue, 0.55f, 0.42f), hsv(hue, 0.30f, 0.88f)};
-    const plat::Color borders[2] = {hsv(hue, 0.60f, 0.18f), plat::Color{255, 214, 0, 255}};
     const plat::Color inks[2] = {kWhite, kBlack};
 
     r.setOutputSize(s.w, s.h);
@@ -429,7 +494,6 @@ bool makePlaceholderStrip(plat::Renderer& r, const PlaceholderStrip& s, plat::Im
         return false;
     }
     Plan plan = choosePlan(r, s);
-    std::vector<std::string> parts = captionParts(s);
 
     out.w = s.frames * s.w;
     out.h = s.h;
@@ -437,27 +501,32 @@ bool makePlaceholderStrip(plat::Renderer& r, const PlaceholderStrip& s, plat::Im
     plat::Image frameImg;
     for (int f = 0; f < s.frames; ++f) {
         int local = localFrame(s, f);
-        int look = (s.button && local == 1) ? 1 : 0;
-        if (s.look != PlaceholderStrip::Look::Box) {
-            int part = captionIndex(s, f);
-            plat::Color outline = look ? borders[1] : hsv(hue + 120.0f * float(part), 0.85f, 0.95f);
-            drawSeeThrough(r, s, parts[size_t(part)], outline);
+        int look = (s.button && local % 2 == 1) ? 1 : 0;
+        // Frames that mean different things (the caption's parts) differ in
+        // colour as well as in words.
+        float partHue = hue + 120.0f * float(captionIndex(s, f));
+        if (emptyFrame(s, f)) {
+            r.clear({0, 0, 0, 0});
+        } else if (s.look != PlaceholderStrip::Look::Box) {
+            plat::Color outline = look ? kHoverBorder : hsv(partHue, 0.85f, 0.95f);
+            drawSeeThrough(r, s, captionOf(s, f), outline);
         } else {
-            r.clear(borders[look]);
+            const plat::Color fill = look ? hsv(partHue, 0.30f, 0.88f) : hsv(partHue, 0.55f, 0.42f);
+            r.clear(look ? kHoverBorder : hsv(partHue, 0.60f, 0.18f));
             r.fillRect({float(kBorder), float(kBorder), float(s.w - 2 * kBorder),
                         float(s.h - 2 * kBorder)},
-                       fills[look]);
+                       fill);
             drawAreas(r, s, hue);
             drawLabel(r, s, labelFor(r, s, plan, f), inks[look]);
         }
-        drawLanguageTag(r, s, f);
+        if (!emptyFrame(s, f)) drawLanguageTag(r, s, f);
         if (!r.readPixels(frameImg) || frameImg.w != s.w || frameImg.h != s.h) {
             err = what + ": cannot read back frame " + std::to_string(f);
             return false;
         }
         // A box is opaque: its text and areas are blended onto an opaque
         // fill, whose alpha the blending may round to 254 here and there.
-        if (s.look == PlaceholderStrip::Look::Box)
+        if (s.look == PlaceholderStrip::Look::Box && !emptyFrame(s, f))
             for (size_t a = 3; a < frameImg.rgba.size(); a += 4) frameImg.rgba[a] = 255;
         for (int y = 0; y < s.h; ++y)
             std::memcpy(out.rgba.data() + (size_t(y) * out.w + size_t(f) * s.w) * 4,

@@ -19,12 +19,19 @@ struct PlaceholderStrip {
     std::string sprite;  // sprite name, printed on every frame when there is room
     int frames = 1, w = 64, h = 32;
     int framesPerLanguage = 0;  // 0: not a language block; else frames form 2 blocks of this size
-    bool button =
-        false;  // local frame 0 normal, 1 hovered (within the block when a language block)
+    // The local frames (within the block when a language block) come in
+    // pairs of one thing's normal and hovered states: even frames normal,
+    // odd ones hovered, lit as every button is.
+    bool button = false;
     // The human text (a button's glyph or word, a text's words). "A|B" gives
     // local frame 0 the caption A and local frame 1 the caption B (and so on,
-    // round again when the frames outnumber the parts).
+    // round again when the frames outnumber the parts); the frames of
+    // different parts are filled in different colours. In a caption "{0}"
+    // stands for the frame's number within its block counted from 0, "{1}"
+    // counted from 1 (a button's frames count in pairs): one caption numbers
+    // every frame of a strip of like things.
     std::string caption;
+    std::vector<int> emptyFrames = {};  // local frames left fully transparent
     // How the frame is filled. Box: an opaque labelled box. Outline: a
     // coloured border around a transparent inside, the caption on a small tag
     // in the top left corner. Tint: a translucent fill inside a border, the
