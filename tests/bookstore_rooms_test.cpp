@@ -132,8 +132,8 @@ struct References {
         g.move(kAway.x, kAway.y);
         g.clearTrace();
     }
-    Point next() { return {(lang == 0 ? 481 : 516) + 27.0, 57}; }
-    Point previous() { return {(lang == 0 ? 422 : 387) + 27.0, 57}; }
+    Point next() { return {(lang == 0 ? 481 : 516) + 27.0, 155}; }
+    Point previous() { return {(lang == 0 ? 422 : 387) + 27.0, 155}; }
     void release(Point p) { g.release(p.x, p.y); }
     double page() { return g.var(kSlides, "current_frame").num(); }
     Urls urls() { return g.traced("url"); }

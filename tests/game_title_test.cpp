@@ -22,7 +22,7 @@ const Button kStart{"start", 101003, 512, 360};
 const Button kLanguage{"language", 101004, 512, 440};
 const Button kCredits{"credits", 101005, 512, 520};
 const Button kVideo{"video", 101006, 512, 600};
-const Button kClose{"close", 101007, 864, 174};
+const Button kClose{"close", 101007, 800, 176};
 const Button kTitleButtons[] = {kStart, kLanguage, kCredits, kVideo};
 constexpr int kTitle = 101001, kSubtitle = 101002, kPlayer = 101008;
 constexpr double kNowhere[2] = {40, 40};

@@ -26,7 +26,7 @@ using gt::GameRun;
 
 constexpr int kPlayer = 101008;
 constexpr double kVideoButton[2] = {512, 600};
-constexpr double kCloseButton[2] = {864, 174};
+constexpr double kCloseButton[2] = {800, 176};
 constexpr double kCreditsButton[2] = {512, 520};
 constexpr double kLanguageButton[2] = {512, 440};
 

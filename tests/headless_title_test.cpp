@@ -34,7 +34,7 @@ TEST(HeadlessTitle, LanguagePanelsAndStartAsTheTraceDumpsAndScreenshotsShowThem)
                       "5 click 512 440    # language\n"
                       "9 move 40 40\n"
                       "12 click 512 520   # credits\n"
-                      "16 click 864 174   # close\n"
+                      "16 click 800 176   # close\n"
                       "20 click 512 360   # start\n",
                       {3, 8, 14, 18}, {1, 3, 10});
     ASSERT_EQ(e.code, 0) << e.err;

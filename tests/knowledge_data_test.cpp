@@ -94,7 +94,7 @@ TEST_P(KnowledgeDocument, OpensFromEachCornerWithItsAddressLetterForLetter) {
     g.setGlobal("previous_room", g.roomIndex("r44_book_store"));
     g.goTo(d.room);
     g.frame();
-    const Point next = d.room == std::string(kFurther) ? Point{508, 727} : Point{508, 57};
+    const Point next = d.room == std::string(kFurther) ? Point{508, 727} : Point{508, 155};
     for (int k = 0; k < d.steps; ++k) g.release(next.x, next.y);
     g.clearTrace();
     const Point at[] = {{d.x1, d.y1},
