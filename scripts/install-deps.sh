@@ -14,7 +14,7 @@ packages=(
   nlohmann-json3-dev
   # the fast reader of the game's pictures inflates with libdeflate
   libdeflate-dev
-  # video decoding; the ffmpeg command makes the test clips
+  # video decoding; the ffmpeg command makes the test clips and the placeholder videos
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev

@@ -2,7 +2,10 @@
 # The data build's dependencies, on a scratch copy of data/CMakeLists.txt
 # with a stand-in packer that lists the drop-ins it found: adding or
 # removing a drop-in repacks on the next build, whatever the file's time,
-# and a build with nothing changed repacks nothing.
+# and a build with nothing changed repacks nothing. The same for the videos
+# (with a stand-in check): a drop-in replaces the placeholder that the
+# ffmpeg command makes, removing it brings the placeholder back, and a
+# refused one stops the build naming the file.
 #   art_pipeline_test.sh SOURCE_DIR GENERATOR
 set -eu
 src=$1
@@ -10,8 +13,9 @@ generator=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/data/art"
-cp "$src/data/CMakeLists.txt" "$src/data/pack_listing.cmake" "$work/data/"
-cp "$src/tests/art_pipeline/CMakeLists.txt" "$src/tests/art_pipeline/stand_in_pack.cpp" "$work/"
+cp "$src/data/CMakeLists.txt" "$src/data/pack_listing.cmake" "$src/data/placeholder_video.cmake" "$work/data/"
+cp "$src/tests/art_pipeline/CMakeLists.txt" "$src/tests/art_pipeline/stand_in_pack.cpp" \
+  "$src/tests/art_pipeline/stand_in_video.cpp" "$work/"
 echo "# a source" > "$work/data/a.ios"
 printf 'one' > "$work/data/art/one.png"
 
@@ -47,4 +51,38 @@ grep -q "Packing the game data" "$work/build.log" || fail "changing a drop-in di
 rm "$work/data/a.ios"
 build
 grep -q "Packing the game data" "$work/build.log" || fail "removing a source did not repack"
+
+# The videos.
+video=$work/build/media_intro.webm
+if command -v ffmpeg >/dev/null 2>&1; then
+  [ -s "$video" ] || fail "the ffmpeg command made no placeholder video"
+  head -c 4 "$video" | od -An -tx1 | grep -q "1a 45 df a3" || fail "the placeholder is no WebM file"
+else
+  [ ! -e "$video" ] || fail "a video shipped without the ffmpeg command"
+fi
+mkdir -p "$work/data/media"
+printf 'a drop-in video' > "$work/data/media/media_intro.webm"
+touch -d '2001-01-01 00:00' "$work/data/media/media_intro.webm"  # older than the placeholder
+build
+cmp -s "$work/data/media/media_intro.webm" "$video" || fail "the drop-in video did not replace the placeholder"
+build
+grep -q "Checking the video" "$work/build.log" && fail "a build with nothing changed checked the video again"
+rm "$work/data/media/media_intro.webm"
+build
+if command -v ffmpeg >/dev/null 2>&1; then
+  cmp -s "$video" /dev/null && fail "no placeholder video came back"
+  grep -q "a drop-in video" "$video" && fail "the removed drop-in is still shipped"
+else
+  [ ! -e "$video" ] || fail "the removed drop-in is still shipped"
+fi
+printf 'broken video' > "$work/data/media/proper_slaughtering_of_a_pig.webm"
+if cmake --build "$work/build" > "$work/build.log" 2>&1; then fail "a refused drop-in video did not stop the build"; fi
+grep -q "cannot open video $work/data/media/proper_slaughtering_of_a_pig.webm: a stand-in's refusal" "$work/build.log" ||
+  { cat "$work/build.log"; fail "the build did not say which video was refused and why"; }
+rm "$work/data/media/proper_slaughtering_of_a_pig.webm"
+printf 'a video' > "$work/data/media/media_outro.webm"
+if cmake --build "$work/build" > "$work/build.log" 2>&1; then fail "a video named after none of the game's did not stop the build"; fi
+# (CMake wraps its messages over lines)
+tr -s ' \n' '  ' < "$work/build.log" | grep -q "media_outro.webm: no video is named media_outro.webm" ||
+  { cat "$work/build.log"; fail "the build did not say the video has no place"; }
 echo "art pipeline: ok"

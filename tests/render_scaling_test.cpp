@@ -94,7 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
 // Every room of the game, in both languages, as it shows: the same picture
 // through pre-scaled copies as through the renderer's own scaling.
 TEST(FastScalingRooms, EveryRoomLooksTheSame) {
-    hub::Game g;
+    // The game data in a folder without the videos: a playing video would
+    // move on between the two pictures.
+    hub::EditedData withoutVideos([](std::string text) { return text; });
+    hub::Game g(withoutVideos.gameFile());
     const auto& rooms = g.engine().data().rooms;
     for (int lang : {0, 1})
         for (const auto& room : rooms) {
