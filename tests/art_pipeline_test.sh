@@ -85,4 +85,14 @@ if cmake --build "$work/build" > "$work/build.log" 2>&1; then fail "a video name
 # (CMake wraps its messages over lines)
 tr -s ' \n' '  ' < "$work/build.log" | grep -q "media_outro.webm: no video is named media_outro.webm" ||
   { cat "$work/build.log"; fail "the build did not say the video has no place"; }
+rm "$work/data/media/media_outro.webm"
+
+# Without the ffmpeg command (the cache holds no command, as on a machine
+# without it) the build says so and ships no video, nor one left from before.
+cmake -S "$work" -B "$work/build" -DFFMPEG_COMMAND=OFF > "$work/configure.log" 2>&1 ||
+  { cat "$work/configure.log"; fail "configure without ffmpeg failed"; }
+tr -s ' \n' '  ' < "$work/configure.log" | grep -q "no ffmpeg command: the build ships no media_intro.webm" ||
+  { cat "$work/configure.log"; fail "the build did not say that it ships no video"; }
+build
+[ ! -e "$video" ] || fail "a video shipped without the ffmpeg command"
 echo "art pipeline: ok"
