@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/binding/record.h"
 #include "engine/engine.h"
 #include "engine/gamedata.h"
 
@@ -32,6 +33,7 @@ public:
     explicit Game(eng::Options opts = {}) {
         opts.gameFile = kGameFile;
         opts.headless = true;
+        if (!opts.initRecord) opts.initRecord = &InitLLVM;
         engine_ = std::make_unique<eng::Engine>(opts);
         engine_->load();
         engine_->start();

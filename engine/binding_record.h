@@ -1,7 +1,7 @@
 // The record through which the game's compiled code is bound to the engine.
-// The game fills it (InitLLVM); the engine reads it once while it loads,
-// binds variable ids, function indexes and code entries, and checks the game
-// data against it.
+// The game fills it (through the function the game hands the engine); the engine reads it once
+// while it loads, binds variable ids, function indexes and code entries, and checks the game data
+// against it.
 #pragma once
 
 #include <cstdint>
@@ -66,6 +66,3 @@ inline constexpr int kScriptIndexBase = 100000;
 inline constexpr int kExtensionIndexBase = 500000;
 
 }  // namespace eng
-
-// Provided by the game.
-void InitLLVM(eng::SLLVMVars* vars);

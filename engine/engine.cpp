@@ -47,6 +47,7 @@ void Engine::load() {
     // The record first: the game's code tells which entries and names exist.
     record_ = SLLVMVars{};
     traceNode_ = CallTrace{};
+    if (!opts_.initRecord) throw LoadError("the game gave the engine no binding record to fill");
     opts_.initRecord(&record_);
     if (record_.callTraceHead) *record_.callTraceHead = nullptr;
     if (record_.gameData)

@@ -53,7 +53,7 @@ inline constexpr int Minus = 189;        // the main row's minus key
 struct Options {
     std::string gameFile;
     bool headless = false;
-    InitRecordFn initRecord = &InitLLVM;
+    InitRecordFn initRecord = nullptr;  // the game's: fills the binding record
     int windowScale = 1;
 };
 

@@ -44,7 +44,8 @@ std::string dumpState(Engine& e, long long frame);
 
 // Runs the game as the command line says. Returns the exit code:
 // 0 normal end, 1 fatal run-time error, 2 bad command line, input or data.
-int runGame(const RunConfig& cfg, const std::string& executableDir, InitRecordFn init = &InitLLVM);
-int runGameMain(int argc, char** argv, InitRecordFn init = &InitLLVM);
+// init is the game's: it fills the binding record.
+int runGame(const RunConfig& cfg, const std::string& executableDir, InitRecordFn init);
+int runGameMain(int argc, char** argv, InitRecordFn init);
 
 }  // namespace eng

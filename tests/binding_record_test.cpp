@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "Game/binding/record.h"
 #include "Game/binding/registry.h"
 #include "Game/common/game.h"
 #include "engine/binding_record.h"

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "Game/binding/record.h"
 #include "Game/binding/registry.h"
 #include "engine/binding_record.h"
 

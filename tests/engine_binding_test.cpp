@@ -132,6 +132,19 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"script helper has no code in this game"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The engine names no game: without the function that fills the record
+// it refuses to load, and says why.
+TEST(EngineBinding, NoRecordToFillRefusesTheLoad) {
+    TestGame g;
+    smallGame(g);
+    g.write(g.text());
+    eng::Options opts;
+    opts.headless = true;
+    opts.gameFile = g.dataFile();
+    eng::Engine e(opts);
+    expectRefused([&] { e.load(); }, {"no binding record"});
+}
+
 struct BrokenText {
     const char* name;
     std::vector<std::pair<std::string, std::string>> edits;  // text replaced in the game data

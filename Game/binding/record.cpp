@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Game/binding/record.h"
 #include "Game/binding/registry.h"
 #include "Game/common/game.h"
 

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "Game/binding/record.h"
 #include "Game/binding/registry.h"
 #include "engine/binding_record.h"
 #include "platform/png.h"
@@ -222,7 +223,7 @@ GameRun::GameRun(RunOptions opts) {
     eng::Options o;
     o.gameFile = opts.gameFile;
     o.headless = true;
-    if (opts.recordEvents) o.initRecord = spyInit;
+    o.initRecord = opts.recordEvents ? spyInit : &InitLLVM;
     engine_ = std::make_unique<eng::Engine>(o);
     engine_->load();
     if (opts.recordEvents) g_spy.run = this;

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "Game/binding/record.h"
 #include "engine/error.h"
 #include "engine/ids.h"
 #include "platform/png.h"
@@ -85,6 +86,7 @@ std::string replaceLine(const std::string& text, const std::string& start,
 
 Game::Game(const std::string& gameFile) {
     eng::Options opts;
+    opts.initRecord = &InitLLVM;
     opts.headless = true;
     opts.gameFile = gameFile;
     engine_ = std::make_unique<eng::Engine>(opts);

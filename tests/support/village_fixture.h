@@ -3,6 +3,7 @@
 // into a room in a chosen language and driven frame by frame.
 #pragma once
 
+#include "Game/binding/record.h"
 #include "Game/common/documents.h"
 
 #include <stdlib.h>
@@ -105,6 +106,7 @@ class Game {
 public:
     explicit Game(const std::string& gameFile = kGameFile) {
         eng::Options opts;
+        opts.initRecord = &InitLLVM;
         opts.headless = true;
         opts.gameFile = gameFile;
         engine_ = std::make_unique<eng::Engine>(opts);
