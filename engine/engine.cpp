@@ -70,7 +70,7 @@ void Engine::load() {
     std::string err;
     renderer_ = plat::Renderer::create(
         opts_.headless ? plat::Renderer::Mode::Offscreen : plat::Renderer::Mode::Window,
-        "Taenia solium", 1024 * opts_.windowScale, 768 * opts_.windowScale, err);
+        "Taenia solium", 1024, 768, err);
     if (!renderer_) throw OutputError("cannot open the game's output: " + err);
     loadPictures();
 

@@ -25,6 +25,7 @@
 #include "engine/instance.h"
 #include "engine/value.h"
 #include "engine/video_extension.h"
+#include "platform/keys.h"
 #include "platform/png.h"
 #include "platform/render.h"
 
@@ -41,20 +42,13 @@ struct FunctionInfo {
     int minArgs, maxArgs;
 };
 
-// Key numbers the engine reports and tests.
-namespace key {
-inline constexpr int Escape = 27;
-inline constexpr int Space = 32;
-inline constexpr int KeypadPlus = 107;
-inline constexpr int KeypadMinus = 109;  // keyboard_check(109): either minus key
-inline constexpr int Minus = 189;        // the main row's minus key
-}  // namespace key
+// The game's key numbers.
+namespace key = plat::key;
 
 struct Options {
     std::string gameFile;
     bool headless = false;
     InitRecordFn initRecord = nullptr;  // the game's: fills the binding record
-    int windowScale = 1;
 };
 
 // Everything a frame's input brings, gathered before its events run.
@@ -142,7 +136,6 @@ public:
     double mouseX() const;  // room coordinates through the camera
     double mouseY() const;
     bool buttonReleased(int button) const;
-    bool buttonPressed(int button) const;
     bool buttonHeld(int button) const;
     bool keyHeld(int k) const;
 
@@ -247,7 +240,6 @@ public:
     std::string runningEntry() const;
 
 private:
-    friend struct EngineAccess;
     void bindRecord();
     void resolveEvents();
     void loadPictures();
@@ -304,7 +296,7 @@ private:
 
     // Input.
     double windowMouseX_ = 0, windowMouseY_ = 0;
-    std::set<int> buttonsHeld_, buttonsPressed_, buttonsReleased_;
+    std::set<int> buttonsHeld_, buttonsReleased_;
     std::set<int> keysHeld_;
 
     // Resources.

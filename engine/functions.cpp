@@ -153,7 +153,6 @@ Value point_in_rectangle(Engine&, int, Args a) {
 }
 
 Value mouse_check_button_released(Engine& e, int, Args a) { return e.buttonReleased(a[0].whole()); }
-Value mouse_check_button_pressed(Engine& e, int, Args a) { return e.buttonPressed(a[0].whole()); }
 Value mouse_check_button(Engine& e, int, Args a) { return e.buttonHeld(a[0].whole()); }
 Value keyboard_check(Engine& e, int, Args a) { return e.keyHeld(a[0].whole()); }
 
@@ -540,7 +539,6 @@ const std::vector<FunctionInfo>& Engine::functionTable() {
         {"layer_background_get_sprite", layer_background_get_sprite, 1, 1},
         {"point_in_rectangle", point_in_rectangle, 6, 6},
         {"mouse_check_button_released", mouse_check_button_released, 1, 1},
-        {"mouse_check_button_pressed", mouse_check_button_pressed, 1, 1},
         {"mouse_check_button", mouse_check_button, 1, 1},
         {"keyboard_check", keyboard_check, 1, 1},
         {"ceil", ceil_, 1, 1},

@@ -1,5 +1,5 @@
-// Distinct id types. Instance ids, variable ids, object indexes, room
-// indexes and script ids are all small whole numbers that overlap; the engine
+// Distinct id types. Instance ids, variable ids, object indexes and room
+// indexes are all small whole numbers that overlap; the engine
 // keeps them apart by type so one can never be passed for another.
 #pragma once
 
@@ -22,8 +22,6 @@ using InstanceId = Id<struct InstanceTag>;
 using VarId = Id<struct VarTag>;
 using ObjectIndex = Id<struct ObjectTag>;
 using RoomIndex = Id<struct RoomTag>;
-using ScriptId = Id<struct ScriptTag>;
-using SpriteIndex = Id<struct SpriteTag>;
 
 }  // namespace eng
 

@@ -19,7 +19,6 @@ double Engine::mouseY() const {
 }
 
 bool Engine::buttonReleased(int b) const { return buttonsReleased_.count(b) > 0; }
-bool Engine::buttonPressed(int b) const { return buttonsPressed_.count(b) > 0; }
 bool Engine::buttonHeld(int b) const { return buttonsHeld_.count(b) > 0; }
 
 bool Engine::keyHeld(int k) const {
@@ -29,16 +28,12 @@ bool Engine::keyHeld(int k) const {
 }
 
 void Engine::applyInput(const FrameInput& in) {
-    buttonsPressed_.clear();
     buttonsReleased_.clear();
     if (in.moved) {
         windowMouseX_ = in.windowX;
         windowMouseY_ = in.windowY;
     }
-    for (int b : in.pressedButtons) {
-        buttonsPressed_.insert(b);
-        buttonsHeld_.insert(b);
-    }
+    for (int b : in.pressedButtons) buttonsHeld_.insert(b);
     for (int b : in.releasedButtons) {
         buttonsReleased_.insert(b);
         buttonsHeld_.erase(b);

@@ -1,7 +1,5 @@
 #include "engine/runner.h"
 
-#include <SDL.h>  // SDL_GetTicks64, SDL_Delay for the window's frame pacing
-
 #include <chrono>
 #include <cmath>
 #include <filesystem>

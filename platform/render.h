@@ -35,9 +35,8 @@ enum class VAlign { Top = 0, Middle = 1, Bottom = 2 };
 
 // One raw input event, pointer positions in the picture's pixels (in a
 // window whose shape differs from the picture's, the letterbox undone: a
-// point on a bar lies outside 0..w-1 or 0..h-1). Keys use the engine's key numbers
-// (see keyNumber in render_sdl_input.cpp): 32 space, 27 escape, 107 keypad plus,
-// 109 keypad minus, 189 the main row minus, letters by their upper-case code, digits 48-57.
+// point on a bar lies outside 0..w-1 or 0..h-1). Keys are the game's key
+// numbers (platform/keys.h).
 struct InputEvent {
     enum Kind { Quit, MouseMove, ButtonDown, ButtonUp, KeyDown, KeyUp, TargetsLost } kind = Quit;
     float x = 0, y = 0;   // MouseMove, ButtonDown, ButtonUp
@@ -62,7 +61,6 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    Mode mode() const;
     int outputWidth() const;  // the picture's width in pixels (not the window's)
     int outputHeight() const;
     void setOutputSize(int w, int h);  // resizes the picture and the window (offscreen: the target)

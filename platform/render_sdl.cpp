@@ -161,8 +161,6 @@ std::unique_ptr<Renderer> Renderer::create(Mode mode, const std::string& title, 
     return r;
 }
 
-Renderer::Mode Renderer::mode() const { return impl_->mode; }
-
 int Renderer::outputWidth() const { return impl_->outW; }
 
 int Renderer::outputHeight() const { return impl_->outH; }

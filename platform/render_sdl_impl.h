@@ -52,9 +52,9 @@ struct Renderer::Impl final : FrameDrawer {
     FrameRecorder recorder{*this};
 
     // ---- The texture store ----
-    // A picture is one texture, or several when it is larger than the
-    // renderer's largest texture: each part holds the rectangle at x, y of
-    // the whole picture.
+    // A picture is one texture, or several parts when it is larger than the
+    // renderer's largest texture or than about 4 MiB (plan() says where it
+    // is cut): each part holds the rectangle at x, y of the whole picture.
     struct Part {
         SDL_Texture* tex = nullptr;
         int x = 0, y = 0, w = 0, h = 0;

@@ -6,27 +6,28 @@
 
 #include <vector>
 
+#include "platform/keys.h"
 #include "platform/render_sdl_impl.h"
 
 namespace plat {
 
 namespace {
 
-// Engine key numbers; 0 for keys the engine does not use.
+// The game's key numbers (keys.h); 0 for keys the game does not see.
 int keyNumber(SDL_Keycode k) {
-    if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
-    if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
+    if (k >= SDLK_a && k <= SDLK_z) return key::A + (k - SDLK_a);
+    if (k >= SDLK_0 && k <= SDLK_9) return key::Digit0 + (k - SDLK_0);
     switch (k) {
-        case SDLK_SPACE: return 32;
-        case SDLK_ESCAPE: return 27;
-        case SDLK_RETURN: return 13;
-        case SDLK_KP_PLUS: return 107;
-        case SDLK_KP_MINUS: return 109;
-        case SDLK_MINUS: return 189;  // the main row's minus: its own key, held apart
-        case SDLK_LEFT: return 37;
-        case SDLK_UP: return 38;
-        case SDLK_RIGHT: return 39;
-        case SDLK_DOWN: return 40;
+        case SDLK_SPACE: return key::Space;
+        case SDLK_ESCAPE: return key::Escape;
+        case SDLK_RETURN: return key::Return;
+        case SDLK_KP_PLUS: return key::KeypadPlus;
+        case SDLK_KP_MINUS: return key::KeypadMinus;
+        case SDLK_MINUS: return key::Minus;
+        case SDLK_LEFT: return key::Left;
+        case SDLK_UP: return key::Up;
+        case SDLK_RIGHT: return key::Right;
+        case SDLK_DOWN: return key::Down;
         default: return 0;
     }
 }

@@ -43,8 +43,6 @@ void reapOpeners() {
     }
 }
 
-int pendingOpeners() { return static_cast<int>(g_openers.size()); }
-
 void showErrorBox(const std::string& title, const std::string& message) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
 }

@@ -11,8 +11,6 @@ namespace plat {
 bool openUrl(const std::string& address, std::string& err);
 // Collects openers that have finished; cheap, call it once a frame.
 void reapOpeners();
-// How many openers have been started and not yet collected.
-int pendingOpeners();
 
 // A message box over the game window (falls back to nothing without a display).
 void showErrorBox(const std::string& title, const std::string& message);

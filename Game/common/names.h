@@ -23,8 +23,9 @@
     X(image_index) X(x) X(image_number) X(visible) X(mouse_x) X(mouse_y) X(y) X(image_xscale) \
     X(image_yscale) X(working_directory) X(room) X(view_camera)
 
-// The functions in the order the binding record lists them; the last name
-// is the camera zoom's method variable, which is called through the variable.
+// The functions in the order the binding record lists them; after them the
+// record lists the camera zoom's method variable, updateZoom, which is
+// called through the variable.
 #define GAME_FUNCTIONS(X) \
     X(room_get_name) X(layer_set_visible) X(layer_background_index) X(layer_background_get_id) \
     X(layer_get_id) X(layer_background_get_sprite) X(sprite_get_number) X(room_goto) \
@@ -39,5 +40,4 @@
     X(filename_name) X(draw_text) X(room_restart) X(camera_get_view_x) X(camera_get_view_width) \
     X(camera_get_view_y) X(camera_get_view_height) X(camera_set_view_size) X(camera_set_view_pos) \
     X(clamp)
-#define GAME_METHOD_VARIABLE_CALLED updateZoom
 // clang-format on

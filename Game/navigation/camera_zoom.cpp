@@ -10,9 +10,6 @@ namespace {
 using eng::EventKind;
 using namespace var;
 
-constexpr int kKeyPlus = 107;
-constexpr int kKeyMinus = 109;
-
 void zoomPreCreate(Instance& self, Instance& other) {
     event_inherited(self, other);
     self[zoom_spd] = 0.1;
@@ -50,11 +47,11 @@ int methodEntry() {
 
 void zoomStep(Instance& self, Instance&) {
     self[updateZoom] = eng::Method{self.id(), updateZoomMethod, methodEntry()};
-    if (keyboard_check(kKeyPlus) && self[zoom] < self[zoom_max]) {
+    if (keyboard_check(eng::key::KeypadPlus) && self[zoom] < self[zoom_max]) {
         self[zoom] += self[zoom_spd];
         engine().callMethod(self[updateZoom], 0, nullptr);
     }
-    if (keyboard_check(kKeyMinus) && self[zoom] > self[zoom_min]) {
+    if (keyboard_check(eng::key::KeypadMinus) && self[zoom] > self[zoom_min]) {
         self[zoom] -= self[zoom_spd];
         engine().callMethod(self[updateZoom], 0, nullptr);
     }
