@@ -12,36 +12,11 @@
 #include <filesystem>
 
 #include "engine/error.h"
+#include "platform/file_check.h"
 
 namespace eng::files {
 
 namespace {
-
-// What a path that is no regular file is.
-std::string kindOf(mode_t m) {
-    if (S_ISDIR(m)) return "is a directory";
-    if (S_ISFIFO(m)) return "is a FIFO, not a regular file";
-    if (S_ISCHR(m)) return "is a character device, not a regular file";
-    if (S_ISBLK(m)) return "is a block device, not a regular file";
-    if (S_ISSOCK(m)) return "is a socket, not a regular file";
-    return "is not a regular file";
-}
-
-// Why opening or examining the path failed.
-std::string openProblem(const std::string& path, int err) {
-    struct stat ls {};
-    switch (err) {
-        case ENOENT:
-            if (::lstat(path.c_str(), &ls) == 0 && S_ISLNK(ls.st_mode))
-                return "is a symbolic link to nothing";
-            return "is missing";
-        case ENOTDIR: return "is missing (a part of its path is not a directory)";
-        case ELOOP: return "is a loop of symbolic links";
-        case EACCES:
-        case EPERM: return "cannot be read (permission denied)";
-        default: return "cannot be read (" + std::string(std::strerror(err)) + ")";
-    }
-}
 
 std::string tooLarge(unsigned long long size, size_t limit) {
     return "is too large (" + std::to_string(size) + " bytes; at most " + std::to_string(limit) +
@@ -87,28 +62,18 @@ bool writeAll(int fd, const char* p, size_t n, std::string& err) {
 
 }  // namespace
 
-std::string readProblem(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return openProblem(path, errno);
-    if (!S_ISREG(st.st_mode)) return kindOf(st.st_mode);
-    if (::access(path.c_str(), R_OK) != 0) return openProblem(path, errno);
-    return {};
-}
-
 std::string readRegular(const std::string& path, const std::string& what, size_t limit) {
     auto fail = [&](const std::string& problem) -> LoadError {
         return LoadError(path + ": the " + what + " " + problem);
     };
-    // Non-blocking, so that a FIFO does not wait here for a writer.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) throw fail(openProblem(path, errno));
+    std::string problem;
+    struct stat st {};
+    int fd = plat::openRegular(path, problem, &st);
+    if (fd < 0) throw fail(problem);
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) throw fail(openProblem(path, errno));
-    if (!S_ISREG(st.st_mode)) throw fail(kindOf(st.st_mode));
     if (static_cast<unsigned long long>(st.st_size) > limit)
         throw fail(tooLarge(static_cast<unsigned long long>(st.st_size), limit));
     std::string out;
@@ -135,11 +100,11 @@ std::string writeProblem(const std::string& path) {
     namespace fs = std::filesystem;
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) return kindOf(st.st_mode);
+        if (!S_ISREG(st.st_mode)) return plat::fileKind(st.st_mode);
         if (::access(path.c_str(), W_OK) != 0) return "cannot be written (permission denied)";
         return {};
     }
-    if (errno != ENOENT) return openProblem(path, errno);
+    if (errno != ENOENT) return plat::openProblem(path, errno);
     struct stat ls {};
     if (::lstat(path.c_str(), &ls) == 0) return "is a symbolic link to nothing";
     fs::path parent = fs::path(path).parent_path();

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/file_check.h"
+
 namespace eng::files {
 
 // The largest file the engine reads whole.
@@ -21,7 +23,7 @@ std::string readRegular(const std::string& path, const std::string& what,
 
 // What keeps PATH from being read as a regular file ("" if nothing): the
 // same wording readRegular uses, without the path.
-std::string readProblem(const std::string& path);
+using plat::readProblem;
 
 // What keeps a file the run writes later from being written there ("" if
 // nothing): it must be a regular file or a new name in an existing folder

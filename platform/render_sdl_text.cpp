@@ -4,13 +4,18 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/file_check.h"
 #include "platform/render_sdl_impl.h"
 
 namespace plat {
@@ -28,6 +33,28 @@ std::vector<std::string> splitLines(const std::string& s) {
         if (nl == std::string::npos) return lines;
         start = nl + 1;
     }
+}
+
+// The font file, read only if it is a regular file like every other input
+// (a FIFO or a device would stall or never end), or null with err saying
+// what the path is.
+SDL_RWops* openFontFile(const std::string& path, std::string& err) {
+    int fd = openRegular(path, err);
+    if (fd < 0) return nullptr;
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE* fp = ::fdopen(fd, "rb");
+    if (!fp) {
+        err = "cannot be read (" + std::string(std::strerror(errno)) + ")";
+        ::close(fd);
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromFP(fp, SDL_TRUE);
+    if (!rw) {
+        err = std::string("cannot be read (") + SDL_GetError() + ")";
+        std::fclose(fp);
+    }
+    return rw;
 }
 
 }  // namespace
@@ -84,7 +111,12 @@ FontId Renderer::loadFont(const std::string& path, int size, std::string& err) {
         err = "loadFont " + path + ": font size " + std::to_string(size) + " is out of range";
         return -1;
     }
-    TTF_Font* f = TTF_OpenFont(path.c_str(), size);
+    SDL_RWops* file = openFontFile(path, err);
+    if (!file) {
+        err = "loadFont " + path + ": the font file " + err;
+        return -1;
+    }
+    TTF_Font* f = TTF_OpenFontRW(file, 1, size);  // closes the file whatever happens
     if (!f) {
         err = "loadFont " + path + ": " + TTF_GetError();
         return -1;
