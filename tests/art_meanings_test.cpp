@@ -8,6 +8,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/built_data.h"
@@ -111,13 +112,41 @@ void PrintTo(const QuizCase& c, std::ostream* o) { *o << c.name; }
 
 class QuizVerdict : public testing::TestWithParam<QuizCase> {};
 
-// Question 1 answered right (B) and wrong (A): the explanation's verdict
-// and mark differ over most of their pictures.
+// The explanation after question 1 answered right (B) or wrong (A), taken
+// once per language and answer.
+const plat::Image& explanation(int language, bool right) {
+    static std::map<std::pair<int, bool>, plat::Image> taken;
+    auto [at, fresh] = taken.try_emplace({language, right});
+    if (fresh) at->second = shot(quizQuestion1(language).click(512, answerY(right ? 'B' : 'A')));
+    return at->second;
+}
+
+// The share of the rectangle's pixels whose channel `main` (0 red, 1 green)
+// stands clearly above both others.
+double shareLedBy(const plat::Image& img, const Rect& r, int main) {
+    int n = 0;
+    for (int y = r.y1; y < r.y2; ++y)
+        for (int x = r.x1; x < r.x2; ++x) {
+            const uint8_t* p = &img.rgba[(size_t(y) * size_t(img.w) + size_t(x)) * 4];
+            n += p[main] > p[1 - main] + 40 && p[main] > p[2] + 40;
+        }
+    return double(n) / r.area();
+}
+
+// Question 1 answered right and wrong: the explanation's verdict and mark
+// differ over most of their pictures.
 TEST_P(QuizVerdict, ARightAndAWrongAnswerLookDifferent) {
     const QuizCase& c = GetParam();
-    plat::Image right = shot(quizQuestion1(c.language).click(512, answerY('B')));
-    plat::Image wrong = shot(quizQuestion1(c.language).click(512, answerY('A')));
-    EXPECT_GT(share(right, wrong, c.where), 0.6) << c.name;
+    EXPECT_GT(share(explanation(c.language, true), explanation(c.language, false), c.where), 0.6)
+        << c.name;
+}
+
+// The colours say it too: mostly green after a right answer, mostly red
+// after a wrong one.
+TEST_P(QuizVerdict, ARightAnswerShowsGreenAndAWrongOneRed) {
+    const QuizCase& c = GetParam();
+    EXPECT_GT(shareLedBy(explanation(c.language, true), c.where, 1), 0.6) << c.name << ", right";
+    EXPECT_GT(shareLedBy(explanation(c.language, false), c.where, 0), 0.6) << c.name << ", wrong";
 }
 
 INSTANTIATE_TEST_SUITE_P(

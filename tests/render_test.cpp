@@ -535,12 +535,21 @@ TEST_F(RenderTest, PlaceholderCaptionsPerFrameAndRowSize) {
     EXPECT_EQ(art::placeholderLabel(*r, door, 0).captionSize, natural - 6);
 }
 
+art::PlaceholderStrip coloured(art::PlaceholderStrip s, std::vector<Color> colours) {
+    s.colours = std::move(colours);
+    return s;
+}
+
 TEST_F(RenderTest, PlaceholderRejectsBadShapes) {
     struct Bad {
         art::PlaceholderStrip spec;
         const char* message;
     };
     const Bad cases[] = {
+        {coloured({"two_of_three", 3, 64, 32, 0, false, "A|B|C"}, {{0, 160, 0}, {200, 0, 0}}),
+         "2 colours for a caption of 3 parts"},
+        {coloured({"named", 2, 64, 32, 0, false, ""}, {{0, 160, 0}, {200, 0, 0}}),
+         "2 colours for a caption of 1 part "},
         {{"lang_sign", 5, 64, 32, 2, false, ""}, "2 language blocks of 2"},
         {{"zero", 0, 64, 32, 0, false, ""}, "not a drawable strip"},
         {{"flat", 2, 64, 0, 0, false, ""}, "not a drawable strip"},
@@ -552,6 +561,57 @@ TEST_F(RenderTest, PlaceholderRejectsBadShapes) {
         EXPECT_FALSE(art::makePlaceholderStrip(*r, b.spec, strip, err)) << b.spec.sprite;
         EXPECT_NE(err.find(b.message), std::string::npos) << err;
         EXPECT_NE(err.find(b.spec.sprite), std::string::npos) << err;
+    }
+}
+
+// Where the data gives each caption part a colour, that colour fills its
+// frames in both languages (a box's inside, an outline's or tint's border).
+TEST_F(RenderTest, PlaceholderColoursFillTheirPartsFrames) {
+    using Look = art::PlaceholderStrip::Look;
+    const Color green{58, 143, 58}, red{176, 48, 48};
+    for (Look look : {Look::Box, Look::Outline, Look::Tint}) {
+        art::PlaceholderStrip s =
+            coloured({"verdict", 4, 120, 60, 2, false, "Yes|No"}, {green, red});
+        s.look = look;
+        Image strip;
+        ASSERT_TRUE(art::makePlaceholderStrip(*r, s, strip, err)) << err;
+        // Away from the caption and the tags: inside a box, on a border.
+        auto [x, y] = look == Look::Box ? std::pair{6, 6} : std::pair{0, s.h / 2};
+        for (int f = 0; f < s.frames; ++f) {
+            Color want = f % 2 ? red : green, got = pixel(frameOf(strip, f, s.w), x, y);
+            EXPECT_TRUE(same(got, want)) << int(look) << " frame " << f << ": " << int(got.r) << ","
+                                         << int(got.g) << "," << int(got.b);
+        }
+    }
+}
+
+// The packer's colour lists: "#RRGGBB" parts split by '|'.
+TEST(PlaceholderColours, ListsReadAsCaptionsAre) {
+    struct Case {
+        const char* text;
+        bool ok;
+        std::vector<Color> colours;
+    };
+    const Case cases[] = {
+        {"#3a8f3a|#B03030", true, {{0x3a, 0x8f, 0x3a}, {0xb0, 0x30, 0x30}}},
+        {"#000000", true, {{0, 0, 0}}},
+        {"", false, {}},
+        {"3a8f3a", false, {}},
+        {"#3a8f3", false, {}},
+        {"#3a8f3a0", false, {}},
+        {"#3a8f3g", false, {}},
+        {"#3a8f3a|", false, {}},
+        {"#3a8f3a||#000000", false, {}},
+        {"#-1a8f3", false, {}},
+        {"green", false, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Color> got = {{1, 2, 3}};
+        EXPECT_EQ(art::coloursNamed(c.text, got), c.ok) << c.text;
+        if (!c.ok) continue;
+        ASSERT_EQ(got.size(), c.colours.size()) << c.text;
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_TRUE(same(got[i], c.colours[i])) << c.text << " colour " << i;
     }
 }
 

@@ -131,6 +131,14 @@ int main(int argc, char** argv) {
                                          ": empty needs the frames it leaves empty");
                         } else if (w == "caption" && i + 1 < t.size()) {
                             s.art.caption = t[++i].text;
+                        } else if (w == "colours") {
+                            if (i + 1 >= t.size() ||
+                                !art::coloursNamed(t[i + 1].text, s.art.colours))
+                                fail(file, line,
+                                     "sprite " + s.name +
+                                         ": colours needs \"#RRGGBB|#RRGGBB...\", one colour "
+                                         "a caption part");
+                            ++i;
                         } else if (w == "row" && i + 1 < t.size()) {
                             s.row = t[++i].text;
                         } else if (w == "area") {

@@ -54,6 +54,28 @@ const plat::Color kLanguageTags[2] = {{30, 90, 220, 255}, {235, 110, 20, 255}};
 const plat::Color kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255};
 const plat::Color kHoverBorder{255, 214, 0, 255};  // a hovered frame's yellow border
 
+// c moved towards `to` by the share t (0: c itself, 1: to).
+plat::Color mix(plat::Color c, plat::Color to, float t) {
+    auto at = [t](uint8_t a, uint8_t b) { return uint8_t(std::lround(a + (b - a) * t)); };
+    return {at(c.r, to.r), at(c.g, to.g), at(c.b, to.b), c.a};
+}
+
+// What one caption part's frames are drawn in: a box's fill, a hovered
+// box's lighter fill, a box's border, and an outline's or tint's border.
+struct PartColours {
+    plat::Color fill, lit, edge, outline;
+};
+
+PartColours partColours(const PlaceholderStrip& s, float hue, int part) {
+    if (s.colours.empty()) {
+        float h = hue + 120.0f * float(part);
+        return {hsv(h, 0.55f, 0.42f), hsv(h, 0.30f, 0.88f), hsv(h, 0.60f, 0.18f),
+                hsv(h, 0.85f, 0.95f)};
+    }
+    plat::Color c = s.colours[size_t(part)];
+    return {c, mix(c, kWhite, 0.7f), mix(c, kBlack, 0.6f), c};
+}
+
 std::vector<std::string> captionParts(const PlaceholderStrip& s) {
     std::vector<std::string> parts;
     if (s.caption.empty()) return {s.sprite};
@@ -443,6 +465,25 @@ bool lookNamed(const std::string& word, PlaceholderStrip::Look& out) {
     return true;
 }
 
+bool coloursNamed(const std::string& text, std::vector<plat::Color>& out) {
+    std::vector<plat::Color> colours;
+    for (size_t from = 0;; ++from) {
+        size_t bar = std::min(text.find('|', from), text.size());
+        std::string part = text.substr(from, bar - from);
+        if (part.size() != 7 || part[0] != '#' ||
+            part.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+            return false;
+        auto byte = [&part](size_t at) {
+            return uint8_t(std::stoi(part.substr(at, 2), nullptr, 16));
+        };
+        colours.push_back({byte(1), byte(3), byte(5), 255});
+        if (bar == text.size()) break;
+        from = bar;
+    }
+    out = std::move(colours);
+    return true;
+}
+
 PlaceholderLabel placeholderLabel(plat::Renderer& r, const PlaceholderStrip& s, int frame) {
     return labelFor(r, s, choosePlan(r, s), frame);
 }
@@ -464,6 +505,14 @@ bool makePlaceholderStrip(plat::Renderer& r, const PlaceholderStrip& s, plat::Im
         (s.framesPerLanguage > 0 && s.frames != 2 * s.framesPerLanguage)) {
         err = what + ": " + std::to_string(s.frames) + " frames do not form 2 language blocks of " +
               std::to_string(s.framesPerLanguage);
+        return false;
+    }
+    if (size_t parts = captionParts(s).size(); !s.colours.empty() && s.colours.size() != parts) {
+        auto counted = [](size_t n, const std::string& word) {
+            return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+        };
+        err = what + ": " + counted(s.colours.size(), "colour") + " for a caption of " +
+              counted(parts, "part") + " (one colour a part)";
         return false;
     }
     for (int local : s.emptyFrames)
@@ -504,15 +553,14 @@ bool makePlaceholderStrip(plat::Renderer& r, const PlaceholderStrip& s, plat::Im
         int look = (s.button && local % 2 == 1) ? 1 : 0;
         // Frames that mean different things (the caption's parts) differ in
         // colour as well as in words.
-        float partHue = hue + 120.0f * float(captionIndex(s, f));
+        const PartColours part = partColours(s, hue, captionIndex(s, f));
         if (emptyFrame(s, f)) {
             r.clear({0, 0, 0, 0});
         } else if (s.look != PlaceholderStrip::Look::Box) {
-            plat::Color outline = look ? kHoverBorder : hsv(partHue, 0.85f, 0.95f);
-            drawSeeThrough(r, s, captionOf(s, f), outline);
+            drawSeeThrough(r, s, captionOf(s, f), look ? kHoverBorder : part.outline);
         } else {
-            const plat::Color fill = look ? hsv(partHue, 0.30f, 0.88f) : hsv(partHue, 0.55f, 0.42f);
-            r.clear(look ? kHoverBorder : hsv(partHue, 0.60f, 0.18f));
+            const plat::Color fill = look ? part.lit : part.fill;
+            r.clear(look ? kHoverBorder : part.edge);
             r.fillRect({float(kBorder), float(kBorder), float(s.w - 2 * kBorder),
                         float(s.h - 2 * kBorder)},
                        fill);

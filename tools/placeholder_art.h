@@ -31,6 +31,11 @@ struct PlaceholderStrip {
     // counted from 1 (a button's frames count in pairs): one caption numbers
     // every frame of a strip of like things.
     std::string caption;
+    // The fill of each caption part's frames, where a colour carries meaning
+    // (a right answer's green, a wrong one's red): one per part, in the
+    // caption's order. Empty: every part takes a hue of its own from the
+    // sprite's name.
+    std::vector<plat::Color> colours = {};
     std::vector<int> emptyFrames = {};  // local frames left fully transparent
     // How the frame is filled. Box: an opaque labelled box. Outline: a
     // coloured border around a transparent inside, the caption on a small tag
@@ -45,6 +50,10 @@ struct PlaceholderStrip {
 
 // The look a packer keyword names ("box", "outline", "tint"); false if none.
 bool lookNamed(const std::string& word, PlaceholderStrip::Look& out);
+
+// The colours a packer keyword lists, "#RRGGBB" parts split by '|' as a
+// caption's are ("#3a8f3a|#b03030"); false if the text is not such a list.
+bool coloursNamed(const std::string& text, std::vector<plat::Color>& out);
 
 // What a box frame prints, most important first: the caption (wrapped over
 // lines, or cut short with "..." when even one word does not fit), then the
