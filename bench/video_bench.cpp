@@ -1,9 +1,11 @@
 // The video player's cost per video frame, as the game pays it: decode (with
 // the conversion to RGBA), grab into a buffer the engine made, upload into a
 // surface. Against it, the anchor: the same file decoded and converted to
-// RGBA with FFmpeg's libraries directly, on the same single thread. The clip,
-// 640x480 VP8 at 30 frames per second, is made with the ffmpeg command when
-// the run starts.
+// RGBA with FFmpeg's libraries directly, on the same single thread. And the
+// engine frame of a clip whose frames all carry one time stamp, the worst a
+// clip's times can ask for: the player decodes only a few of them a frame.
+// The clips, 640x480 VP8 at 30 frames per second, are made with the ffmpeg
+// command when the run starts.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include "engine/engine.h"
 #include "engine/video_extension.h"
 #include "platform/render.h"
+#include "platform/video.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -28,22 +31,24 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 480, kRate = 30;
 
-// The clip, made once and removed when the run ends.
+// A clip, made once and removed when the run ends; `extra` goes to ffmpeg
+// after the encoder's options.
 struct Clip {
     std::filesystem::path dir;
     std::string path, failure;  // path empty: failure says why
-    Clip() {
+    explicit Clip(const std::string& extra = "") {
         if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) {
             failure = "ffmpeg is not on PATH: no clip to decode";
             return;
         }
-        dir = std::filesystem::temp_directory_path() / ("game_bench_" + std::to_string(getpid()));
+        dir = std::filesystem::temp_directory_path() /
+              ("game_bench_" + std::to_string(getpid()) + (extra.empty() ? "" : "_one_time"));
         std::filesystem::create_directories(dir);
         std::string p = (dir / "clip.webm").string();
         std::string cmd = "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=" +
                           std::to_string(kWidth) + "x" + std::to_string(kHeight) +
-                          ":rate=" + std::to_string(kRate) + " -t 4 -c:v libvpx -b:v 1M '" + p +
-                          "'";
+                          ":rate=" + std::to_string(kRate) + " -t 4 -c:v libvpx -b:v 1M " + extra +
+                          " '" + p + "'";
         if (std::system(cmd.c_str()) == 0)
             path = p;
         else
@@ -60,9 +65,17 @@ const Clip& clip() {
     return c;
 }
 
-void BM_PlayerFrame(benchmark::State& state) {
-    const std::string& path = clip().path;
-    if (path.empty()) return state.SkipWithError(clip().failure.c_str());
+// The same 120 frames, every one with the time stamp 0.
+const Clip& oneTimeClip() {
+    static const Clip c("-bsf:v setts=ts=0");
+    return c;
+}
+
+// One engine frame of the player: the clock moves on, the frame is grabbed
+// into the engine's buffer and uploaded. Counts the frames decoded.
+void playerFrames(benchmark::State& state, const Clip& c) {
+    const std::string& path = c.path;
+    if (path.empty()) return state.SkipWithError(c.failure.c_str());
     std::string err;
     auto renderer =
         plat::Renderer::create(plat::Renderer::Mode::Offscreen, "bench", 1024, 768, err);
@@ -78,13 +91,45 @@ void BM_PlayerFrame(benchmark::State& state) {
     const plat::TextureId surface = renderer->createTarget(w, ht);
     if (surface < 0) return state.SkipWithError("no surface");
     video.play(h);
+    const uint64_t before = video.framesDecoded(h);
     for (auto _ : state) {
         video.advance(1.0 / kRate);              // one new frame of the clip each time
         if (!video.isPlaying(h)) video.play(h);  // the end: from the start again
         video.grabFrame(h, buffer->data, buffer->size);
         renderer->updateTexture(surface, buffer->data, w * 4);
     }
+    state.counters["decoded_per_frame"] = benchmark::Counter(
+        double(video.framesDecoded(h) - before), benchmark::Counter::kAvgIterations);
     video.releaseAll();
+}
+
+void BM_PlayerFrame(benchmark::State& state) { playerFrames(state, clip()); }
+
+// The worst case of a clip's times: every frame due at once. Against
+// BM_PlayerFrame, what one engine frame costs at most.
+void BM_PlayerFrameOneTime(benchmark::State& state) { playerFrames(state, oneTimeClip()); }
+
+// The same clip's first engine frame when nothing bounds a frame's decoding:
+// every frame due is decoded at once.
+void BM_OneTimeUnbounded(benchmark::State& state) {
+    const Clip& c = oneTimeClip();
+    if (c.path.empty()) return state.SkipWithError(c.failure.c_str());
+    std::string err;
+    auto dec = plat::VideoDecoder::open(c.path, err);
+    if (!dec) return state.SkipWithError(err.c_str());
+    std::vector<uint8_t> frame(dec->frameBytes());
+    uint64_t decoded = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dec->rewind();
+        const uint64_t before = dec->framesDecoded();
+        state.ResumeTiming();
+        dec->advanceTo(0);
+        dec->copyFrame(frame.data());
+        decoded += dec->framesDecoded() - before;
+    }
+    state.counters["decoded_per_frame"] =
+        benchmark::Counter(double(decoded), benchmark::Counter::kAvgIterations);
 }
 
 // Decodes and converts to RGBA as FFmpeg's own examples do: one thread, the
@@ -161,4 +206,6 @@ void BM_VideoAnchor(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PlayerFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayerFrameOneTime)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneTimeUnbounded)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VideoAnchor)->Unit(benchmark::kMicrosecond);

@@ -77,6 +77,7 @@ void Engine::load() {
     video_.setTrace([this](const std::string& op, const std::string& args) {
         if (onTrace) onTrace("video", op + (args.empty() ? "" : " " + args));
     });
+    video_.setConsole([this](const std::string& line) { console(line); });
 }
 
 void Engine::end() {

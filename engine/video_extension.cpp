@@ -1,8 +1,9 @@
 // Playback state of the game's videos. Each video is stopped, playing, paused
 // or ended; its clock only runs while it plays. The decoder is brought to the
 // clock once per engine frame (advance) and again before a frame is grabbed, so
-// a video that runs past its last frame ends even if nobody looks at it. An
-// ended video keeps showing its last frame until it is played or stopped.
+// a video that runs past its last frame ends even if nobody looks at it; the
+// two together decode at most kFramesPerEngineFrame frames. An ended video
+// keeps showing its last frame until it is played or stopped.
 #include "engine/video_extension.h"
 
 #include <climits>
@@ -42,6 +43,7 @@ struct VideoExtension::Video {
     double pos = 0;              // seconds from the start
     bool decoderMoved = false;   // the decoder may have left its first frame
     bool rewindPending = false;  // back to the first frame at the next sync
+    uint64_t frameStart = 0;     // the decoder's count when this engine frame began
 
     void toStart() {
         pos = 0;
@@ -63,18 +65,23 @@ void VideoExtension::sync(Video& v) {
         v.rewindPending = false;
         if (v.dec->rewind()) v.decoderMoved = false;
     }
-    bool more = v.dec->advanceTo(v.pos);
+    const uint64_t used = v.dec->framesDecoded() - v.frameStart;
+    const int left =
+        used >= uint64_t(kFramesPerEngineFrame) ? 0 : kFramesPerEngineFrame - int(used);
+    bool more = v.dec->advanceTo(v.pos, left);
     if (v.pos > 0) v.decoderMoved = true;
     if (!more && v.state == State::Playing) {
         v.state = State::Ended;
+        if (console_ && !v.dec->brokeOff().empty()) console_(v.dec->brokeOff());
         if (trace_) trace_("end", std::to_string(v.handle));
     }
 }
 
 void VideoExtension::advance(double dt) {
-    if (!(dt > 0) || !std::isfinite(dt)) return;
+    const bool runs = dt > 0 && std::isfinite(dt);
     for (auto& [h, v] : videos_) {
-        if (v->state != State::Playing) continue;
+        v->frameStart = v->dec->framesDecoded();
+        if (v->state != State::Playing || !runs) continue;
         v->pos += dt;
         sync(*v);
     }
@@ -82,7 +89,9 @@ void VideoExtension::advance(double dt) {
 
 double VideoExtension::add(const std::string& path) {
     lastError_.clear();
-    auto dec = plat::VideoDecoder::open(path, lastError_);
+    auto dec = plat::VideoDecoder::open(path, lastError_, [this](const std::string& line) {
+        if (console_) console_(line);
+    });
     if (!dec) {
         if (trace_) trace_("add", quoted(path) + " -1");
         return -1;
@@ -159,6 +168,11 @@ bool VideoExtension::grabFrame(double h, uint8_t* dst, size_t cap) {
     sync(*v);
     v->dec->copyFrame(dst, cap);
     return true;
+}
+
+uint64_t VideoExtension::framesDecoded(double h) const {
+    Video* v = find(h);
+    return v ? v->dec->framesDecoded() : 0;
 }
 
 void VideoExtension::releaseAll() { videos_.clear(); }

@@ -23,14 +23,25 @@ public:
     // "end" with the handle is sent when a playing video runs past its last frame.
     using TraceFn = std::function<void(const std::string& op, const std::string& args)>;
 
+    // A line for the game's console: what the decoding libraries say about a
+    // video (warnings and errors), with the video's name in front.
+    using ConsoleFn = std::function<void(const std::string& line)>;
+
+    // At most this many frames of one video are decoded in one engine frame:
+    // a video behind its clock (a long frame, frames that all carry one time)
+    // catches up over the next frames, showing only the last one decoded.
+    static constexpr int kFramesPerEngineFrame = 4;
+
     VideoExtension();
     ~VideoExtension();
 
     void setTrace(TraceFn fn) { trace_ = std::move(fn); }
+    void setConsole(ConsoleFn fn) { console_ = std::move(fn); }
 
-    // Advances the clock of every playing video by dt seconds. The engine
-    // calls it once per frame, before the frame's events: with the fixed
-    // frame time in headless runs, with the measured time in a window.
+    // Starts an engine frame and advances the clock of every playing video
+    // by dt seconds. The engine calls it once per frame, before the frame's
+    // events: with the fixed frame time in headless runs, with the measured
+    // time in a window.
     void advance(double dt);
 
     // Handles are whole numbers from 1 up, never reused within a run.
@@ -51,6 +62,8 @@ public:
 
     void releaseAll();
     size_t openCount() const { return videos_.size(); }
+    // How many frames of the video went to its decoder since it was added.
+    uint64_t framesDecoded(double h) const;
     // Why the last add gave -1 (names the file); empty after a successful add.
     const std::string& lastError() const { return lastError_; }
     // Why path cannot be a video when something other than a regular file is
@@ -65,6 +78,7 @@ private:
     std::map<int, std::unique_ptr<Video>> videos_;
     int nextHandle_ = 1;
     TraceFn trace_;
+    ConsoleFn console_;
     std::string lastError_;
 };
 

@@ -19,6 +19,8 @@ $ff -f lavfi -i color=c=red:size=8x8:rate=10 -t 0.2 $vp8 "$out/part_a.webm"
 $ff -f lavfi -i color=c=blue:size=24x16:rate=10 -t 0.2 $vp8 "$out/part_b.webm"
 printf "file '%s'\nfile '%s'\n" "$out/part_a.webm" "$out/part_b.webm" > "$out/parts.txt"
 $ff -f concat -safe 0 -i "$out/parts.txt" -c copy "$out/resizing.webm"
+# Every frame with the time stamp 0.
+$ff -f lavfi -i testsrc2=size=32x24:rate=10 -frames:v 8 $vp8 -bsf:v setts=ts=0 "$out/one_time.webm"
 rm "$out/part_a.webm" "$out/part_b.webm" "$out/parts.txt"
 
 for clip in "$out"/*.webm; do
@@ -31,3 +33,10 @@ for clip in "$out"/*.webm; do
         printf '\377\377\000\177' | dd of="${name}_damaged_$at.webm" bs=1 seek="$at" conv=notrunc 2>/dev/null
     done
 done
+
+# The first 4 KB of a clip (its header and the start of its first frame),
+# then zeros: a small version of a file that would read zeros for gigabytes.
+$ff -f lavfi -i testsrc2=size=320x240:rate=10 -frames:v 2 $vp8 -b:v 2M "$out/large_frame.webm"
+head -c 4096 "$out/large_frame.webm" > "$out/header_4k_zeros.webm"
+head -c 262144 /dev/zero >> "$out/header_4k_zeros.webm"
+rm "$out/large_frame.webm"

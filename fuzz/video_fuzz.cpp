@@ -33,9 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Exactly one frame on the heap: the sanitizer sees any byte past it.
     auto frame = std::make_unique<uint8_t[]>(d->frameBytes());
     d->copyFrame(frame.get());
-    // Three seconds at 30 frames a second, then whatever is left at once.
+    // Three seconds at 30 frames a second, a few frames decoded each as the
+    // game does, then whatever is left at once.
     double t = 0;
-    for (int i = 0; i < 90 && d->advanceTo(t); ++i, t += 1.0 / 30) d->copyFrame(frame.get());
+    for (int i = 0; i < 90 && d->advanceTo(t, 4); ++i, t += 1.0 / 30) d->copyFrame(frame.get());
     d->advanceTo(1e9);
     d->copyFrame(frame.get());
     if (d->rewind()) {

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdarg>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include <fcntl.h>
@@ -18,6 +21,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
 #include <libavutil/error.h>
+#include <libavutil/log.h>
 #include <libavutil/mem.h>
 #include <libswscale/swscale.h>
 }
@@ -50,6 +54,14 @@ constexpr int kIoBufferSize = 64 * 1024;
 
 std::string quotedName(const std::string& name) { return "'" + name + "'"; }
 
+std::string mebibytes(int64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
+// The libraries' lines for one video: at most this many, then one saying
+// that the rest are not shown (a damaged file may give one a frame).
+constexpr int kMaxLogLines = 16;
+
+using Clock = std::chrono::steady_clock;
+
 // What is at path when it is not a regular file; empty for a regular file,
 // and for nothing at all when missingToo is false.
 std::string describeNonRegular(const std::string& path, bool missingToo) {
@@ -77,33 +89,65 @@ std::string describeNonRegular(const std::string& path, bool missingToo) {
 }
 
 // The bytes a video is read from: an open regular file or a copy in memory.
+// Reads stop (with an error) once the budget of the current call is spent
+// or, while the video opens, once its time is up.
 struct Input {
     int fd = -1;
     std::vector<uint8_t> bytes;
     size_t pos = 0;
     int64_t size = 0;
 
+    int64_t budget = 0;  // bytes the current call may still read
+    bool overBudget = false;
+    bool timed = false;  // while opening: reads stop at the deadline
+    Clock::time_point deadline{};
+    bool timedOut = false;
+    int readErrno = 0;  // the system's error for a read that failed
+
     ~Input() {
         if (fd >= 0) ::close(fd);
+    }
+
+    // A call that may read `bytes` more.
+    void allow(int64_t bytes) {
+        budget = bytes;
+        overBudget = false;
+    }
+    bool stopped() {
+        if (budget <= 0) overBudget = true;
+        if (timed && Clock::now() > deadline) timedOut = true;
+        return overBudget || timedOut;
     }
 
     static int read(void* opaque, uint8_t* buf, int n) {
         Input& in = *static_cast<Input*>(opaque);
         if (n <= 0) return 0;
+        if (in.stopped()) return AVERROR_EXIT;
+        n = int(std::min<int64_t>(n, in.budget));
         if (in.fd >= 0) {
             for (;;) {
                 ssize_t got = ::read(in.fd, buf, size_t(n));
-                if (got > 0) return int(got);
+                if (got > 0) {
+                    in.budget -= got;
+                    return int(got);
+                }
                 if (got == 0) return AVERROR_EOF;
-                if (errno != EINTR) return AVERROR(errno);
+                if (errno != EINTR) {
+                    in.readErrno = errno;
+                    return AVERROR(errno);
+                }
             }
         }
         if (in.pos >= in.bytes.size()) return AVERROR_EOF;
         size_t take = std::min(size_t(n), in.bytes.size() - in.pos);
         std::memcpy(buf, in.bytes.data() + in.pos, take);
         in.pos += take;
+        in.budget -= int64_t(take);
         return int(take);
     }
+
+    // The libraries' own loops (stream probing) stop with the reads.
+    static int interrupted(void* opaque) { return static_cast<Input*>(opaque)->stopped(); }
 
     static int64_t seek(void* opaque, int64_t offset, int whence) {
         Input& in = *static_cast<Input*>(opaque);
@@ -141,6 +185,14 @@ bool isWebmCodec(AVCodecID id) {
 
 struct VideoDecoder::Impl {
     Input input;
+    std::string name;
+    LogFn log;
+    std::string logPending;  // a line logged in parts, until its end
+    int logLines = 0;
+    // While it opens, the lines wait: a video refused says why in one line.
+    bool holdLog = true;
+    std::vector<std::string> heldLines;
+    uint64_t decoded = 0;  // frames sent to the decoder
     AVIOContext* io = nullptr;
     AVFormatContext* fmt = nullptr;
     AVCodecContext* codec = nullptr;
@@ -170,6 +222,10 @@ struct VideoDecoder::Impl {
     double curTime = 0;
     double curEnd = 0;  // when the frame on show stops being shown
     int lastErr = 0;
+    std::string brokeOff;  // why reading stopped short of the end
+
+    // What decodeNext found.
+    enum class Next { Frame, Later, End };
 
     ~Impl() {
         sws_freeContext(sws);
@@ -200,20 +256,29 @@ struct VideoDecoder::Impl {
             std::memcpy(dst + row * size_t(y), pix + size_t(stride) * y, row);
     }
 
-    // Decodes the following frame into `next`; false once the stream is exhausted.
-    bool decodeNext() {
+    // Decodes the following frame into `next`, sending at most maxFrames
+    // frames to the decoder: Later when that was not enough, End once the
+    // stream is exhausted (or its reading broke off).
+    Next decodeNext(int maxFrames = INT_MAX) {
+        int sent = 0;
         while (!drained) {
             int ret = avcodec_receive_frame(codec, next);
             if (ret == 0) {
                 nextTime = frameTime(next);
-                return true;
+                return Next::Frame;
             }
             if (ret != AVERROR(EAGAIN) || demuxDone) {
                 if (ret != AVERROR_EOF && ret != AVERROR(EAGAIN)) lastErr = ret;
                 drained = true;
                 break;
             }
-            ret = av_read_frame(fmt, pkt);
+            if (sent >= maxFrames && !input.stopped()) return Next::Later;
+            // Too much read, or too long to open: the stream ends here.
+            ret = input.stopped() ? AVERROR_EXIT : av_read_frame(fmt, pkt);
+            if (ret < 0 && input.overBudget && !input.timed)
+                brokeOff = "video " + quotedName(name) + " ends early: more than " +
+                           mebibytes(VideoDecoder::kCallReadLimit) +
+                           " read for one frame (the file is damaged)";
             if (ret < 0) {
                 if (ret != AVERROR_EOF) lastErr = ret;
                 demuxDone = true;
@@ -221,12 +286,45 @@ struct VideoDecoder::Impl {
                 continue;
             }
             if (pkt->stream_index == stream) {
+                ++sent;
+                ++decoded;
                 ret = avcodec_send_packet(codec, pkt);
                 if (ret < 0 && ret != AVERROR(EAGAIN)) lastErr = ret;  // damaged packet: skip it
             }
             av_packet_unref(pkt);
         }
-        return false;
+        return Next::End;
+    }
+
+    void logged(int level, const char* format, va_list args) {
+        if (level > AV_LOG_WARNING || !log || logLines > kMaxLogLines) return;
+        char text[1024];
+        int prefix = 0;  // no "[demuxer @ address]": the lines read the same on every run
+        av_log_format_line2(nullptr, level, format, args, text, sizeof text, &prefix);
+        logPending += text;
+        for (size_t nl; (nl = logPending.find('\n')) != std::string::npos;) {
+            std::string line = logPending.substr(0, nl);
+            logPending.erase(0, nl + 1);
+            if (line.empty()) continue;
+            if (++logLines > kMaxLogLines) {
+                say("video " + quotedName(name) + ": further messages of its decoder not shown");
+                logPending.clear();
+                return;
+            }
+            say("video " + quotedName(name) + ": " + line);
+        }
+    }
+    void say(std::string line) {
+        if (holdLog)
+            heldLines.push_back(std::move(line));
+        else
+            log(line);
+    }
+    // The video is open: the lines held back while it opened are said.
+    void releaseLog() {
+        holdLog = false;
+        for (const std::string& line : heldLines) log(line);
+        heldLines.clear();
     }
 
     double frameTime(const AVFrame* f) {
@@ -290,27 +388,69 @@ struct VideoDecoder::Impl {
         hasNext = demuxDone = drained = anyDecoded = false;
         lastTime = curTime = curEnd = 0;
         lastErr = 0;
+        brokeOff.clear();
     }
 };
 
 VideoDecoder::VideoDecoder(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-VideoDecoder::~VideoDecoder() = default;
 
 namespace {
 
-// Opens d->input (set up by the caller) as a WebM video and decodes its first frame.
-std::unique_ptr<VideoDecoder::Impl> openInput(std::unique_ptr<VideoDecoder::Impl> d,
-                                              const std::string& name, std::string& err);
+// The video the libraries work on for this thread: their log lines are told
+// in its name, through its LogFn.
+thread_local VideoDecoder::Impl* tlsWorking = nullptr;
+
+void logToWorkingVideo(void* context, int level, const char* format, va_list args) {
+    if (VideoDecoder::Impl* d = tlsWorking)
+        d->logged(level, format, args);
+    else
+        av_log_default_callback(context, level, format, args);
+}
+
+// While it lives, the libraries work for d; calls into them nest in one.
+class Working {
+public:
+    explicit Working(VideoDecoder::Impl* d) : prev_(tlsWorking) {
+        static std::once_flag installed;
+        std::call_once(installed, [] { av_log_set_callback(logToWorkingVideo); });
+        tlsWorking = d;
+    }
+    ~Working() { tlsWorking = prev_; }
+    Working(const Working&) = delete;
+    Working& operator=(const Working&) = delete;
+
+private:
+    VideoDecoder::Impl* prev_;
+};
+
+// Opens d.input (set up by the caller) as a WebM video and decodes its first frame.
+bool openInput(VideoDecoder::Impl& d, std::string& err);
+
+// Files of no bytes or too many are refused before they are opened.
+std::string sizeProblem(int64_t size) {
+    if (size == 0) return "the file is empty";
+    if (size <= VideoDecoder::kMaxFileBytes) return "";
+    return "the file is too large (" + std::to_string(size) + " bytes; a video is at most " +
+           std::to_string(VideoDecoder::kMaxFileBytes >> 30) + " GiB)";
+}
 
 }  // namespace
+
+VideoDecoder::~VideoDecoder() {
+    Working working(impl_.get());
+    impl_.reset();
+}
 
 std::string VideoDecoder::notARegularFile(const std::string& path) {
     std::string why = describeNonRegular(path, false);
     return why.empty() ? why : "cannot open video " + quotedName(path) + ": " + why;
 }
 
-std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::string& err) {
+std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::string& err,
+                                                 LogFn log) {
     auto d = std::make_unique<Impl>();
+    d->name = path;
+    d->log = std::move(log);
     // Opened without blocking (a FIFO would wait for a writer), then checked
     // on the open file itself, so what is read is what was checked.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -329,119 +469,164 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(const std::string& path, std::s
               (why.empty() ? std::string("not a regular file") : why);
         return nullptr;
     }
+    if (std::string why = sizeProblem(int64_t(st.st_size)); !why.empty()) {
+        err = "cannot open video " + quotedName(path) + ": " + why;
+        return nullptr;
+    }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     d->input.size = int64_t(st.st_size);
-    d = openInput(std::move(d), path, err);
-    return d ? std::unique_ptr<VideoDecoder>(new VideoDecoder(std::move(d))) : nullptr;
+    return opened(std::move(d), err);
 }
 
 std::unique_ptr<VideoDecoder> VideoDecoder::openBytes(const uint8_t* data, size_t size,
-                                                      const std::string& name, std::string& err) {
+                                                      const std::string& name, std::string& err,
+                                                      LogFn log) {
+    if (std::string why = sizeProblem(int64_t(size)); !why.empty()) {
+        err = "cannot open video " + quotedName(name) + ": " + why;
+        return nullptr;
+    }
     auto d = std::make_unique<Impl>();
+    d->name = name;
+    d->log = std::move(log);
     d->input.bytes.assign(data, data + size);
     d->input.size = int64_t(size);
-    d = openInput(std::move(d), name, err);
-    return d ? std::unique_ptr<VideoDecoder>(new VideoDecoder(std::move(d))) : nullptr;
+    return opened(std::move(d), err);
+}
+
+// The libraries' lines while it opens, and as it fails, are the video's.
+std::unique_ptr<VideoDecoder> VideoDecoder::opened(std::unique_ptr<Impl> d, std::string& err) {
+    Working working(d.get());
+    if (!openInput(*d, err)) {
+        d.reset();
+        return nullptr;
+    }
+    if (d->log) d->releaseLog();
+    return std::unique_ptr<VideoDecoder>(new VideoDecoder(std::move(d)));
+}
+
+std::string VideoDecoder::problem(const std::string& path) {
+    std::string err;
+    return open(path, err) ? std::string() : err;
 }
 
 namespace {
 
-std::unique_ptr<VideoDecoder::Impl> openInput(std::unique_ptr<VideoDecoder::Impl> d,
-                                              const std::string& name, std::string& err) {
-    const std::string where = quotedName(name);
+// Why the container or its first frame could not be read, in a player's
+// words: the limits say which was reached; a damaged header is called so.
+std::string readFailure(const VideoDecoder::Impl& d, int ret) {
+    if (d.input.overBudget)
+        return "no picture in its first " + mebibytes(VideoDecoder::kOpenReadLimit) +
+               " (the most read to open a video): the file is damaged or no video";
+    if (d.input.timedOut)
+        return "not open after " + std::to_string(int(VideoDecoder::kOpenSeconds)) +
+               " seconds (the longest a video may take to open): the file is damaged";
+    if (d.input.readErrno) return std::string("unreadable: ") + std::strerror(d.input.readErrno);
+    if (ret == AVERROR_INVALIDDATA) return "not a WebM video: " + avError(ret);
+    return "not a WebM video: its header is damaged or cut short";
+}
+
+bool openInput(VideoDecoder::Impl& d, std::string& err) {
+    const std::string where = quotedName(d.name);
+    d.input.allow(VideoDecoder::kOpenReadLimit);
+    d.input.timed = true;
+    d.input.deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::duration<double>(VideoDecoder::kOpenSeconds));
     auto* ioBuffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
     if (ioBuffer)
-        d->io = avio_alloc_context(ioBuffer, kIoBufferSize, 0, &d->input, Input::read, nullptr,
-                                   Input::seek);
-    if (!d->io) av_free(ioBuffer);
-    d->fmt = d->io ? avformat_alloc_context() : nullptr;
-    if (!d->fmt) {
+        d.io = avio_alloc_context(ioBuffer, kIoBufferSize, 0, &d.input, Input::read, nullptr,
+                                  Input::seek);
+    if (!d.io) av_free(ioBuffer);
+    d.fmt = d.io ? avformat_alloc_context() : nullptr;
+    if (!d.fmt) {
         err = "cannot open video " + where + ": out of memory";
-        return nullptr;
+        return false;
     }
-    d->fmt->pb = d->io;
-    d->fmt->io_open = refuseNestedOpen;
+    d.fmt->pb = d.io;
+    d.fmt->io_open = refuseNestedOpen;
+    d.fmt->interrupt_callback = {Input::interrupted, &d.input};
     AVDictionary* opts = nullptr;
     av_dict_set(&opts, "protocol_whitelist", "file", 0);
     av_dict_set(&opts, "format_whitelist", "matroska,webm", 0);
-    int ret = avformat_open_input(&d->fmt, name.c_str(), av_find_input_format("webm"), &opts);
+    int ret = avformat_open_input(&d.fmt, d.name.c_str(), av_find_input_format("webm"), &opts);
     av_dict_free(&opts);
     if (ret < 0) {
-        err = "cannot open video " + where + ": " +
-              (d->input.size == 0           ? std::string("the file is empty")
-               : ret == AVERROR_INVALIDDATA ? "not a WebM video: " + avError(ret)
-                                            : avError(ret));
-        return nullptr;
+        err = "cannot open video " + where + ": " + readFailure(d, ret);
+        return false;
     }
-    ret = avformat_find_stream_info(d->fmt, nullptr);
-    if (ret < 0) {
-        err = "cannot open video " + where + ": " + avError(ret);
-        return nullptr;
-    }
+    // The container's header says all that is needed: the streams are not
+    // probed further (that reads on through every stream, sound included,
+    // until enough frames of each are found), and only the video is read.
     const AVCodec* decoder = nullptr;
-    d->stream = av_find_best_stream(d->fmt, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
-    if (d->stream == AVERROR_STREAM_NOT_FOUND) {
+    d.stream = av_find_best_stream(d.fmt, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    if (d.stream == AVERROR_STREAM_NOT_FOUND) {
         err = "no video stream in " + where;
-        return nullptr;
+        return false;
     }
-    if (d->stream >= 0 && !isWebmCodec(d->fmt->streams[d->stream]->codecpar->codec_id)) {
+    if (d.stream >= 0 && !isWebmCodec(d.fmt->streams[d.stream]->codecpar->codec_id)) {
         err = "cannot decode video " + where + ": its video stream is " +
-              avcodec_get_name(d->fmt->streams[d->stream]->codecpar->codec_id) +
+              avcodec_get_name(d.fmt->streams[d.stream]->codecpar->codec_id) +
               ", not one of WebM's (VP8, VP9, AV1)";
-        return nullptr;
+        return false;
     }
-    if (d->stream < 0 || !decoder) {
+    if (d.stream < 0 || !decoder) {
         err = "cannot decode video " + where + ": no decoder for its video stream";
-        return nullptr;
+        return false;
     }
-    AVStream* st = d->fmt->streams[d->stream];
-    d->timeBase = st->time_base;
-    AVRational rate = av_guess_frame_rate(d->fmt, st, nullptr);
-    if (rate.num > 0 && rate.den > 0) d->step = av_q2d(av_inv_q(rate));
+    for (unsigned i = 0; i < d.fmt->nb_streams; ++i)
+        if (int(i) != d.stream) d.fmt->streams[i]->discard = AVDISCARD_ALL;
+    AVStream* st = d.fmt->streams[d.stream];
+    d.timeBase = st->time_base;
+    AVRational rate = av_guess_frame_rate(d.fmt, st, nullptr);
+    if (rate.num > 0 && rate.den > 0) d.step = av_q2d(av_inv_q(rate));
 
-    d->codec = avcodec_alloc_context3(decoder);
-    d->pkt = av_packet_alloc();
-    d->cur = av_frame_alloc();
-    d->next = av_frame_alloc();
-    if (!d->codec || !d->pkt || !d->cur || !d->next) {
+    d.codec = avcodec_alloc_context3(decoder);
+    d.pkt = av_packet_alloc();
+    d.cur = av_frame_alloc();
+    d.next = av_frame_alloc();
+    if (!d.codec || !d.pkt || !d.cur || !d.next) {
         err = "cannot decode video " + where + ": out of memory";
-        return nullptr;
+        return false;
     }
-    ret = avcodec_parameters_to_context(d->codec, st->codecpar);
+    ret = avcodec_parameters_to_context(d.codec, st->codecpar);
     if (ret >= 0) {
-        d->codec->thread_count = 1;  // same frames on every run, no threads behind our back
-        ret = avcodec_open2(d->codec, decoder, nullptr);
+        d.codec->thread_count = 1;  // same frames on every run, no threads behind our back
+        ret = avcodec_open2(d.codec, decoder, nullptr);
     }
     if (ret < 0) {
         err = "cannot decode video " + where + ": " + avError(ret);
-        return nullptr;
+        return false;
     }
 
-    if (!d->decodeNext()) {
-        err = "cannot decode video " + where + ": " +
-              (d->lastErr < 0 ? avError(d->lastErr) : std::string("no frame in the stream"));
-        return nullptr;
+    if (d.decodeNext() != VideoDecoder::Impl::Next::Frame) {
+        err =
+            "cannot decode video " + where + ": " +
+            (d.input.overBudget || d.input.timedOut || d.input.readErrno ? readFailure(d, d.lastErr)
+             : d.lastErr < 0 ? "its first frame is damaged (" + avError(d.lastErr) + ")"
+                             : std::string("no frame in the stream"));
+        return false;
     }
-    d->origin = frameTimestamp(d->next);
-    if (d->origin == AV_NOPTS_VALUE && st->start_time != AV_NOPTS_VALUE) d->origin = st->start_time;
-    d->nextTime = 0;
-    d->w = d->next->width > 0 ? d->next->width : st->codecpar->width;
-    d->h = d->next->height > 0 ? d->next->height : st->codecpar->height;
-    if (d->w <= 0 || d->h <= 0 || d->w > VideoDecoder::kMaxSide || d->h > VideoDecoder::kMaxSide) {
-        err = "cannot decode video " + where + ": frame size " + std::to_string(d->w) + "x" +
-              std::to_string(d->h) + " is outside 1.." + std::to_string(VideoDecoder::kMaxSide);
-        return nullptr;
+    d.input.timed = false;
+    d.origin = frameTimestamp(d.next);
+    if (d.origin == AV_NOPTS_VALUE && st->start_time != AV_NOPTS_VALUE) d.origin = st->start_time;
+    d.nextTime = 0;
+    d.w = d.next->width > 0 ? d.next->width : st->codecpar->width;
+    d.h = d.next->height > 0 ? d.next->height : st->codecpar->height;
+    if (d.w <= 0 || d.h <= 0 || d.w > VideoDecoder::kMaxSide || d.h > VideoDecoder::kMaxSide) {
+        err = "cannot decode video " + where + ": frame size " + std::to_string(d.w) + "x" +
+              std::to_string(d.h) + " is outside 1.." + std::to_string(VideoDecoder::kMaxSide);
+        return false;
     }
-    if (!d->allocPicture()) {
+    if (!d.allocPicture()) {
         err = "cannot decode video " + where + ": out of memory";
-        return nullptr;
+        return false;
     }
-    d->show();
-    if (!d->convert()) {
+    d.show();
+    if (!d.convert()) {
         err = "cannot decode video " + where + ": cannot convert its pixel format to RGBA";
-        return nullptr;
+        return false;
     }
-    return d;
+    return true;
 }
 
 }  // namespace
@@ -459,21 +644,34 @@ double VideoDecoder::duration() const {
     return 0;
 }
 
-bool VideoDecoder::advanceTo(double t) {
+bool VideoDecoder::advanceTo(double t, int maxFrames) {
     Impl& d = *impl_;
-    bool changed = false;
+    Working working(&d);
+    d.input.allow(kCallReadLimit);
+    const uint64_t start = d.decoded;
+    bool changed = false, behind = false;
     for (;;) {
-        if (!d.hasNext) d.hasNext = d.decodeNext();
+        if (!d.hasNext) {
+            const int64_t used = int64_t(d.decoded - start);
+            const int left = maxFrames == INT_MAX
+                                 ? INT_MAX
+                                 : int(std::max<int64_t>(0, int64_t(maxFrames) - used));
+            Impl::Next n = d.decodeNext(left);
+            d.hasNext = n == Impl::Next::Frame;
+            behind = n == Impl::Next::Later;
+        }
         if (!d.hasNext || d.nextTime > t + kTimeEps) break;
         d.show();
         changed = true;
     }
     if (changed) d.converted = false;  // converted when it is wanted
-    return d.hasNext || t + kTimeEps < d.curEnd;
+    return d.hasNext || behind || t + kTimeEps < d.curEnd;
 }
 
 bool VideoDecoder::rewind() {
     Impl& d = *impl_;
+    Working working(&d);
+    d.input.allow(kCallReadLimit);
     const AVStream* st = d.fmt->streams[d.stream];
     int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time
                     : d.origin != AV_NOPTS_VALUE     ? d.origin
@@ -481,16 +679,21 @@ bool VideoDecoder::rewind() {
     if (av_seek_frame(d.fmt, d.stream, start, AVSEEK_FLAG_BACKWARD) < 0) return false;
     avcodec_flush_buffers(d.codec);
     d.resetStream();
-    if (!d.decodeNext()) return false;
+    if (d.decodeNext() != Impl::Next::Frame) return false;
     d.show();
     d.converted = false;
     return true;
 }
 
+uint64_t VideoDecoder::framesDecoded() const { return impl_->decoded; }
+
+const std::string& VideoDecoder::brokeOff() const { return impl_->brokeOff; }
+
 size_t VideoDecoder::frameBytes() const { return size_t(impl_->w) * size_t(impl_->h) * 4; }
 
 void VideoDecoder::copyFrame(uint8_t* dst, size_t room) const {
     Impl& d = *impl_;
+    Working working(&d);
     // A frame not yet converted goes straight where it is wanted, when the
     // rows there are laid out as the converter writes them.
     if (!d.converted && d.convertsStraightInto(dst, room) && d.convertInto(dst)) return;
@@ -499,6 +702,7 @@ void VideoDecoder::copyFrame(uint8_t* dst, size_t room) const {
 }
 
 const uint8_t* VideoDecoder::frame() const {
+    Working working(impl_.get());
     impl_->ensureConverted();
     const Impl& d = *impl_;
     if (size_t(d.stride) == size_t(d.w) * 4) return d.pix;

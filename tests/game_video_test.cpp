@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/support/game_fixture.h"
 
@@ -251,6 +252,44 @@ TEST_F(VideoPlayer, FilesThatAreNoVideoLeaveAnEmptyPlayerAndSayWhy) {
         run.key(eng::key::Escape);
         EXPECT_EQ(run.engine().liveSurfaces(), 0u);
         EXPECT_EQ(run.room(), "r1_title");
+    }
+}
+
+// Intros that would take long to read: the game starts at once, says why
+// the player stays empty or why the video ended early, and ends normally.
+TEST_F(VideoPlayer, AnIntroOfGigabytesOfZerosNeitherHoldsUpTheGameNorStopsIt) {
+    const std::string clip = gt::readText(gt::clips().moving);
+    const size_t cluster = clip.find("\x1f\x43\xb6\x75");
+    ASSERT_NE(cluster, std::string::npos);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        long long size;      // zeros after the bytes, up to this size
+        const char* script;  // the video button, to play it
+        std::string says;    // in a console line
+    };
+    const Case cases[] = {
+        {"its header, then zeros", clip.substr(0, cluster), 3LL << 30, "",
+         "': no picture in its first 16 MiB (the most read to open a video)"},
+        {"its first 4 KB, then zeros", clip.substr(0, 4096), 3LL << 30, "2 click 512 600\n",
+         "' ends early: more than 16 MiB read for one frame (the file is damaged)"},
+        {"grown past the largest video", clip, 5LL << 30, "",
+         "': the file is too large (5368709120 bytes; a video is at most 4 GiB)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFolder folder;
+        folder.put("media_intro.webm", c.bytes);
+        const std::string path = folder.file("media_intro.webm");
+        ASSERT_EQ(::truncate(path.c_str(), off_t(c.size)), 0);
+        gt::Exec e = gt::play(folder, 30, c.script);
+        EXPECT_EQ(e.code, 0) << e.err;
+        const gt::Lines trace = gt::linesOf(gt::readText(folder.file("trace.txt")));
+        const gt::Lines console = gt::withWord(trace, "console");
+        EXPECT_TRUE(std::any_of(console.begin(), console.end(), [&](const std::string& line) {
+            return line.find("video '" + path + c.says) != std::string::npos;
+        })) << gt::readText(folder.file("trace.txt"));
+        EXPECT_EQ(trace.back(), "29 end");
     }
 }
 

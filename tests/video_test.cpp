@@ -2,10 +2,12 @@
 // the system's ffmpeg command makes when the suite starts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <set>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/video_extension.h"
 #include "platform/video.h"
@@ -84,7 +87,46 @@ protected:
         std::ofstream garbage(dir / "garbage.webm", std::ios::binary);
         std::mt19937 rng(1234);
         for (int i = 0; i < 4096; ++i) garbage.put(char(rng() & 0xff));
+
+        // Files that would take long to read: the first 4 KB of a clip (its
+        // header and the start of its first frame), or its header alone,
+        // then zeros to 3 GiB (sparse: nothing on disk); a clip grown to 5 GiB.
+        ok = ok && sh(ff + "-f lavfi -i testsrc=size=320x240:rate=30 -t 1 -c:v libvpx -b:v 1M " +
+                      q("big.webm"));
+        const Bytes big = readAll(file("big.webm"));
+        const uint8_t cluster[] = {0x1f, 0x43, 0xb6, 0x75};
+        const size_t header =
+            std::search(big.begin(), big.end(), std::begin(cluster), std::end(cluster)) -
+            big.begin();
+        ok = ok && big.size() > 4096 && header < big.size();
+        ok = ok && grown("header_4k.webm", Bytes(big.begin(), big.begin() + 4096), 3LL << 30);
+        ok = ok && grown("header_zeros.webm", Bytes(big.begin(), big.begin() + header), 3LL << 30);
+        ok = ok && grown("huge.webm", readAll(file("clip.webm")), 5LL << 30);
+        ok = ok && grown("cut_header.webm", Bytes(big.begin(), big.begin() + header / 3), 0);
+        // Every frame carries the time stamp 0.
+        ok = ok && sh(ff +
+                      "-f lavfi -i testsrc=size=64x48:rate=30 -frames:v 60 -c:v libvpx "
+                      "-bsf:v setts=ts=0 " +
+                      q("one_time.webm"));
+        // Three seconds of a small clip with a loud sound (eight channels of
+        // 192 kHz): some 18 MB, more than opening a video may read.
+        ok = ok && sh(ff +
+                      "-f lavfi -i testsrc=size=64x48:rate=10 -f lavfi -i "
+                      "sine=sample_rate=192000,aformat=channel_layouts=7.1 -t 3 "
+                      "-c:v libvpx -c:a pcm_f32le -f matroska " +
+                      q("loud.webm"));
         if (!ok) skipWhy = "ffmpeg could not make the test clips";
+    }
+
+    static Bytes readAll(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // A file of these bytes, then zeros up to `size` bytes in all (none: 0).
+    static bool grown(const char* name, const Bytes& bytes, long long size) {
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return size == 0 || ::truncate(file(name).c_str(), off_t(size)) == 0;
     }
 
     static void TearDownTestSuite() {
@@ -150,6 +192,14 @@ TEST_F(VideoTest, RefusesFilesThatAreNotVideosAndSaysWhy) {
         {"loop.webm", "cannot open video", ": not a regular file: a loop of symbolic links", true},
         {"dangling.webm", "cannot open video", ": not a regular file: a symbolic link to nothing",
          true},
+        // Refused by its size before a byte is read.
+        {"huge.webm", "cannot open video",
+         ": the file is too large (5368709120 bytes; a video is at most 4 GiB)", false},
+        // Read only up to the limit, and said so.
+        {"header_zeros.webm", "cannot open video",
+         ": no picture in its first 16 MiB (the most read to open a video)", false},
+        {"cut_header.webm", "cannot open video",
+         ": not a WebM video: its header is damaged or cut short", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -276,8 +326,9 @@ TEST_F(VideoTest, PlaybackStatesFollowTheGameCalls) {
         {"play", 0, true, false, 0.3, "play 1"},  // resumes where it was
         {"advance", 0.3, true, false, 0.6, ""},
         {"stop", 0, false, false, 0, "stop 1"},
-        {"play", 0, true, false, 0, "play 1"},  // from the start
-        {"advance", 0.8, true, false, 0.8, ""},
+        {"play", 0, true, false, 0, "play 1"},   // from the start
+        {"advance", 0.4, true, false, 0.4, ""},  // four frames: as many as a frame decodes
+        {"advance", 0.4, true, false, 0.8, ""},
         {"advance", 0.25, false, false, 0.9,
          "end 1"},  // past the last frame: ended, on its last picture
         {"pause", 0, false, false, 0.9, ""},
@@ -395,6 +446,118 @@ TEST_F(VideoTest, RunsAreRepeatable) {
     Bytes first = run();
     EXPECT_FALSE(first.empty());
     EXPECT_TRUE(first == run());
+}
+
+// The first 4 KB of a clip then gigabytes of zeros: it opens on the frame
+// those bytes hold, and playing it reads zeros only up to the limit of one
+// call, then it ends, saying why, as do the libraries' own lines, each
+// naming the video.
+TEST_F(VideoTest, AClipCutShortBeforeGigabytesOfZerosEndsAtOnceAndSaysWhy) {
+    const std::string path = file("header_4k.webm");
+    eng::VideoExtension ext;
+    std::vector<std::string> trace, console;
+    ext.setTrace(
+        [&](const std::string& op, const std::string& args) { trace.push_back(op + " " + args); });
+    ext.setConsole([&](const std::string& line) { console.push_back(line); });
+    const double h = ext.add(path);
+    ASSERT_EQ(h, 1) << ext.lastError();
+    ext.play(h);
+    for (int tick = 0; tick < 3 && ext.isPlaying(h); ++tick) ext.advance(1.0 / 30);
+    EXPECT_FALSE(ext.isPlaying(h)) << "still playing three frames on";
+    EXPECT_EQ(trace.back(), "end 1");
+    ASSERT_FALSE(console.empty());
+    EXPECT_EQ(console.back(), "video '" + path +
+                                  "' ends early: more than 16 MiB read for one frame (the file is "
+                                  "damaged)");
+    EXPECT_LE(console.size(), 18u);
+    for (const std::string& line : console)
+        EXPECT_EQ(line.rfind("video '" + path + "'", 0), 0u) << line;
+}
+
+// A clip far larger than the most opening may read still plays, every frame:
+// only what opening reads counts, and the sound is never looked at.
+TEST_F(VideoTest, AClipLargerThanTheOpeningLimitPlaysEveryFrame) {
+    ASSERT_GT(int64_t(fs::file_size(file("loud.webm"))), plat::VideoDecoder::kOpenReadLimit);
+    eng::VideoExtension ext;
+    const double h = ext.add(file("loud.webm"));
+    ASSERT_EQ(h, 1) << ext.lastError();
+    ext.play(h);
+    std::vector<Bytes> pictures{grab(ext, h)};
+    while (ext.isPlaying(h) && pictures.size() < 100) {
+        ext.advance(0.1);
+        Bytes b = grab(ext, h);
+        if (b != pictures.back()) pictures.push_back(std::move(b));
+    }
+    EXPECT_FALSE(ext.isPlaying(h));
+    EXPECT_EQ(pictures.size(), 30u);
+    EXPECT_EQ(ext.framesDecoded(h), 30u);
+}
+
+// A video behind its clock shows the last frame it could decode and catches
+// up over the next engine frames.
+TEST_F(VideoTest, AVideoBehindItsClockCatchesUpOverTheNextFrames) {
+    eng::VideoExtension ext;
+    const double h = ext.add(file("clip.webm"));
+    ext.play(h);
+    struct Step {
+        double dt;
+        double shows;
+        bool playing;
+    } steps[] = {
+        {0.9, 0.4, true},                      // nine frames due, four decoded
+        {0.01, 0.8, true},                     // four more
+        {0.01, 0.9, true},                     // caught up: the last frame, shown until 1.0 s
+        {0.01, 0.9, true}, {0.1, 0.9, false},  // past its end
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.shows);
+        const uint64_t before = ext.framesDecoded(h);
+        ext.advance(s.dt);
+        EXPECT_EQ(grab(ext, h), clipAt(s.shows));
+        EXPECT_LE(ext.framesDecoded(h) - before,
+                  uint64_t(eng::VideoExtension::kFramesPerEngineFrame));
+        EXPECT_EQ(ext.isPlaying(h), s.playing);
+    }
+}
+
+// Sixty frames that all carry the time stamp 0: each engine frame decodes a
+// few of them, and the video ends once the last one has been shown.
+TEST_F(VideoTest, FramesOfOneTimeAreDecodedAFewPerFrameUntilTheLast) {
+    if (sh("command -v ffprobe")) {
+        const std::string times =
+            capture("ffprobe -v error -select_streams v -show_entries packet=pts -of csv=p=0 " +
+                    q("one_time.webm"));
+        EXPECT_EQ(times, [] {
+            std::string all;
+            for (int i = 0; i < 60; ++i) all += "0\n";
+            return all;
+        }());
+    }
+    std::string err;
+    auto whole = plat::VideoDecoder::open(file("one_time.webm"), err);
+    ASSERT_TRUE(whole) << err;
+    whole->advanceTo(0);  // no limit: every frame of time 0 at once
+    ASSERT_EQ(whole->framesDecoded(), 60u);
+    const Bytes last(whole->frame(), whole->frame() + whole->frameBytes());
+
+    eng::VideoExtension ext;
+    const double h = ext.add(file("one_time.webm"));
+    ext.play(h);
+    int frames = 0;
+    Bytes shown;
+    while (ext.isPlaying(h) && frames < 100) {
+        const uint64_t before = ext.framesDecoded(h);
+        ext.advance(1.0 / 60);
+        shown = grab(ext, h);
+        ++frames;
+        ASSERT_LE(ext.framesDecoded(h) - before,
+                  uint64_t(eng::VideoExtension::kFramesPerEngineFrame))
+            << "in frame " << frames;
+    }
+    EXPECT_FALSE(ext.isPlaying(h));
+    EXPECT_EQ(ext.framesDecoded(h), 60u);
+    EXPECT_GE(frames, 60 / eng::VideoExtension::kFramesPerEngineFrame);
+    EXPECT_EQ(shown, last) << "the last frame is the one shown at the end";
 }
 
 }  // namespace
