@@ -11,6 +11,7 @@
 #endif
 
 #include "engine/error.h"
+#include "engine/outside_text.h"
 
 namespace eng {
 
@@ -99,7 +100,7 @@ void Engine::end() {
 
 void Engine::console(const std::string& text) {
     if (onTrace) onTrace("console", text);
-    std::cerr << text << "\n";
+    std::cerr << oneLine(text) << "\n";  // one line on the terminal, whatever the text holds
 }
 
 }  // namespace eng

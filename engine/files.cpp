@@ -117,18 +117,57 @@ std::string writeProblem(const std::string& path) {
     return {};
 }
 
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    std::error_code ea, eb;
+    const std::filesystem::path ca = std::filesystem::weakly_canonical(a, ea);
+    const std::filesystem::path cb = std::filesystem::weakly_canonical(b, eb);
+    return !ea && !eb && ca == cb;
+}
+
 bool writeWhole(const std::string& path, const std::string& bytes, std::string& err) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-                    0666);
-    if (fd < 0) {
-        err = std::strerror(errno);
-        return false;
+    namespace fs = std::filesystem;
+    // Through a link, the file it names is the one replaced: the link stays.
+    std::string target = path;
+    struct stat ls {};
+    if (::lstat(path.c_str(), &ls) == 0 && S_ISLNK(ls.st_mode)) {
+        std::error_code ec;
+        fs::path real = fs::canonical(path, ec);
+        if (ec) {
+            err = ec.message();
+            return false;
+        }
+        target = real.string();
     }
+    const fs::path dir = fs::path(target).parent_path();
+    const std::string stem =
+        "." + fs::path(target).filename().string() + ".part-" + std::to_string(::getpid()) + "-";
+    int fd = -1;
+    std::string temp;
+    for (unsigned n = 0; fd < 0; ++n) {
+        temp = (dir / (stem + std::to_string(n))).string();
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd < 0 && (errno != EEXIST || n >= 1000)) {
+            err = std::strerror(errno);
+            return false;
+        }
+    }
+    // A file written again keeps its permissions.
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
     bool ok = writeAll(fd, bytes.data(), bytes.size(), err);
     if (::close(fd) != 0 && ok) {
         err = std::strerror(errno);
         ok = false;
     }
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+        err = std::strerror(errno);
+        ok = false;
+    }
+    if (!ok) ::unlink(temp.c_str());
     return ok;
 }
 
@@ -144,6 +183,13 @@ bool LineOutput::open(const std::string& path, std::string& err) {
         return true;
     }
     name_ = path;
+    struct stat ls {
+    }, target{};
+    if (::lstat(path.c_str(), &ls) == 0 && S_ISLNK(ls.st_mode) &&
+        ::stat(path.c_str(), &target) != 0) {
+        err = plat::openProblem(path, errno);
+        return false;
+    }
     // Non-blocking: a FIFO without a reader is refused at once (ENXIO)
     // instead of waiting for one.
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,

@@ -30,8 +30,14 @@ using plat::readProblem;
 // that can be written.
 std::string writeProblem(const std::string& path);
 
-// Writes the whole file, checking every write and the close; false with
-// the reason in `err`.
+// Whether two paths name one file: the same device and inode, or the same
+// path once links are resolved (for names where nothing is yet).
+bool sameFile(const std::string& a, const std::string& b);
+
+// Writes the whole file, checking every write and the close: the bytes go to
+// a new file beside it (beside the file a link names), which takes the
+// path's place only once it is whole. False with the reason in `err`, and
+// then nothing is left behind and what was at the path stays as it was.
 bool writeWhole(const std::string& path, const std::string& bytes, std::string& err);
 
 // An output written line by line, each line handed to the system at once
@@ -46,7 +52,8 @@ public:
     LineOutput& operator=(const LineOutput&) = delete;
 
     // "-": standard output. Otherwise creates or empties the file; a FIFO
-    // must have a reader already. False with the reason in `err`.
+    // must have a reader already, and a symbolic link to nothing is refused
+    // (nothing is made where it points). False with the reason in `err`.
     bool open(const std::string& path, std::string& err);
     bool isOpen() const { return fd_ >= 0; }
     void write(const std::string& line);  // no-op once failed

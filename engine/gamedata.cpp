@@ -13,6 +13,7 @@
 
 #include "engine/error.h"
 #include "engine/files.h"
+#include "engine/outside_text.h"
 
 namespace eng {
 
@@ -99,11 +100,11 @@ const std::string& Parser::word(size_t i, const char* what) {
 
 std::string Parser::name(size_t i, const char* what) {
     const std::string& s = word(i, what);
-    if (s.empty() || s.size() > 200) fail(std::string("bad ") + what + " \"" + s + "\"");
+    if (s.empty() || s.size() > 200) fail(std::string("bad ") + what + " " + quotedToken(s));
     for (unsigned char c : s)
         if (!(std::isalnum(c) || c == '_'))
-            fail(std::string("bad ") + what + " \"" + s +
-                 "\": only letters, digits and _ are allowed");
+            fail(std::string("bad ") + what + " " + quotedToken(s) +
+                 ": only letters, digits and _ are allowed");
     return s;
 }
 
@@ -112,11 +113,11 @@ int Parser::integer(size_t i, const char* what, long long lo, long long hi) {
     size_t k = 0;
     bool neg = false;
     if (k < s.size() && (s[k] == '-' || s[k] == '+')) neg = s[k++] == '-';
-    if (k == s.size() || s.size() - k > 12) fail(std::string("bad ") + what + " \"" + s + "\"");
+    if (k == s.size() || s.size() - k > 12) fail(std::string("bad ") + what + " " + quotedToken(s));
     long long v = 0;
     for (; k < s.size(); ++k) {
         if (!std::isdigit(static_cast<unsigned char>(s[k])))
-            fail(std::string("bad ") + what + " \"" + s + "\"");
+            fail(std::string("bad ") + what + " " + quotedToken(s));
         v = v * 10 + (s[k] - '0');
     }
     if (neg) v = -v;
@@ -131,7 +132,7 @@ double Parser::number(size_t i, const char* what, double lo, double hi) {
     char* end = nullptr;
     double v = std::strtod(s.c_str(), &end);
     if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v))
-        fail(std::string("bad ") + what + " \"" + s + "\"");
+        fail(std::string("bad ") + what + " " + quotedToken(s));
     if (v < lo || v > hi) fail(std::string(what) + " " + s + " out of range");
     return v;
 }
@@ -162,7 +163,7 @@ void Parser::game() {
             firstRoomName_ = name(i + 1, "room name");
             firstRoomLine_ = line_;
         } else
-            fail("unknown game setting \"" + k + "\"");
+            fail("unknown game setting " + quotedToken(k));
     }
 }
 
@@ -240,11 +241,11 @@ void Parser::sprite() {
             while (!bad && std::getline(parts, part, '/'))
                 if (part.empty() || part == "." || part == "..") bad = true;
             if (bad)
-                fail("sprite " + s.name + ": picture path \"" + p +
-                     "\" must be a relative path inside the game data folder");
+                fail("sprite " + s.name + ": picture path " + quotedToken(p) +
+                     " must be a relative path inside the game data folder");
             i += 2;
         } else
-            fail("sprite " + s.name + ": unknown property \"" + k + "\"");
+            fail("sprite " + s.name + ": unknown property " + quotedToken(k));
     }
     if (!haveFrames || !haveSize) fail("sprite " + s.name + ": needs frames and size");
     if (!haveBbox) {
@@ -276,7 +277,7 @@ void Parser::font() {
                 fail("font " + f.name +
                      ": file must be a relative path inside the game data folder");
         } else
-            fail("font " + f.name + ": unknown property \"" + k + "\"");
+            fail("font " + f.name + ": unknown property " + quotedToken(k));
     }
     fontByName_[f.name] = static_cast<int>(g_.fonts.size());
     assetLine_.emplace(f.name, line_);
@@ -306,7 +307,7 @@ void Parser::object() {
         } else if (k == "visible")
             o.visible = flag(i + 1, "visible");
         else
-            fail("object " + o.name + ": unknown property \"" + k + "\"");
+            fail("object " + o.name + ": unknown property " + quotedToken(k));
     }
     if (!haveIndex) fail("object " + o.name + ": needs an index");
     if (o.index < static_cast<int>(g_.objects.size()) && !g_.objects[o.index].name.empty())
@@ -323,10 +324,10 @@ void Parser::object() {
             break;
         }
         if (k != "event")
-            fail("object " + o.name + ": expected \"event\" or \"end\", got \"" + k + "\"");
+            fail("object " + o.name + ": expected \"event\" or \"end\", got " + quotedToken(k));
         if (toks_.size() != 4) fail("expected: event KIND NUMBER CODE_INDEX");
         auto kind = eventKindFromName(toks_[1].text);
-        if (!kind) fail("object " + o.name + ": unknown event kind \"" + toks_[1].text + "\"");
+        if (!kind) fail("object " + o.name + ": unknown event kind " + quotedToken(toks_[1].text));
         EventDef e;
         e.kind = *kind;
         e.number = integer(2, "event number", 0, 1000);
@@ -377,7 +378,7 @@ void Parser::room() {
             r.viewH = number(i + 4, "view height", 1, 16384);
             i += 5;
         } else
-            fail("room " + r.name + ": unknown property \"" + k + "\"");
+            fail("room " + r.name + ": unknown property " + quotedToken(k));
     }
     std::unordered_map<std::string, int> layerByName;
     for (;;) {
@@ -395,14 +396,14 @@ void Parser::room() {
             if (l.name.empty() || l.name.size() > 200) fail("room " + r.name + ": bad layer name");
             std::string key = lower(l.name);
             if (layerByName.count(key))
-                fail("room " + r.name + ": layer \"" + l.name +
-                     "\" defined twice (names ignore case)");
+                fail("room " + r.name + ": layer " + quotedToken(l.name) +
+                     " defined twice (names ignore case)");
             bool haveDepth = false;
             for (size_t i = 2; i < toks_.size();) {
                 const std::string lk = toks_[i].text;
                 auto need = [&](size_t n) {
                     if (i + n >= toks_.size())
-                        fail("layer \"" + l.name + "\": missing value after " + lk);
+                        fail("layer " + quotedToken(l.name) + ": missing value after " + lk);
                 };
                 if (lk == "depth") {
                     need(1);
@@ -418,7 +419,7 @@ void Parser::room() {
                     std::string sn = name(i + 1, "sprite name");
                     auto it = spriteByName_.find(sn);
                     if (it == spriteByName_.end())
-                        fail("layer \"" + l.name + "\": unknown sprite " + sn);
+                        fail("layer " + quotedToken(l.name) + ": unknown sprite " + sn);
                     l.bgSprite = it->second;
                     i += 2;
                 } else if (lk == "frame") {
@@ -434,15 +435,15 @@ void Parser::room() {
                     l.bgStretch = true;
                     i += 1;
                 } else
-                    fail("layer \"" + l.name + "\": unknown property \"" + lk + "\"");
+                    fail("layer " + quotedToken(l.name) + ": unknown property " + quotedToken(lk));
             }
-            if (!haveDepth) fail("layer \"" + l.name + "\": needs a depth");
+            if (!haveDepth) fail("layer " + quotedToken(l.name) + ": needs a depth");
             if (l.bgSprite < 0 && (l.bgFrame != 0 || l.bgStretch))
-                fail("layer \"" + l.name + "\": frame and stretch need a background");
+                fail("layer " + quotedToken(l.name) + ": frame and stretch need a background");
             if (l.bgSprite >= 0 && l.bgFrame >= g_.sprites[l.bgSprite].frames)
-                fail("layer \"" + l.name + "\": background frame " + std::to_string(l.bgFrame) +
-                     " but sprite " + g_.sprites[l.bgSprite].name + " has " +
-                     std::to_string(g_.sprites[l.bgSprite].frames));
+                fail("layer " + quotedToken(l.name) + ": background frame " +
+                     std::to_string(l.bgFrame) + " but sprite " + g_.sprites[l.bgSprite].name +
+                     " has " + std::to_string(g_.sprites[l.bgSprite].frames));
             layerByName[key] = static_cast<int>(r.layers.size());
             r.layers.push_back(std::move(l));
         } else if (k == "instance") {
@@ -469,8 +470,8 @@ void Parser::room() {
                     auto lt = layerByName.find(lower(toks_[i + 1].text));
                     if (lt == layerByName.end())
                         fail("instance " + std::to_string(in.id) + ": room " + r.name +
-                             " has no layer \"" + toks_[i + 1].text +
-                             "\" (layers come before the instances on them)");
+                             " has no layer " + quotedToken(toks_[i + 1].text) +
+                             " (layers come before the instances on them)");
                     in.layer = lt->second;
                     haveLayer = true;
                     i += 2;
@@ -498,14 +499,15 @@ void Parser::room() {
                     in.depth = number(i + 1, "depth");
                     i += 2;
                 } else
-                    fail("instance " + std::to_string(in.id) + ": unknown property \"" + ik + "\"");
+                    fail("instance " + std::to_string(in.id) + ": unknown property " +
+                         quotedToken(ik));
             }
             if (!haveLayer || !haveAt)
                 fail("instance " + std::to_string(in.id) + ": needs a layer and a position");
             r.instances.push_back(in);
         } else
-            fail("room " + r.name + ": expected \"layer\", \"instance\" or \"end\", got \"" + k +
-                 "\"");
+            fail("room " + r.name + ": expected \"layer\", \"instance\" or \"end\", got " +
+                 quotedToken(k));
     }
     roomByName_[r.name] = static_cast<int>(g_.rooms.size());
     g_.rooms.push_back(std::move(r));
@@ -565,7 +567,7 @@ GameData Parser::run() {
         else if (k == "room")
             room();
         else
-            fail("unknown item \"" + k + "\"");
+            fail("unknown item " + quotedToken(k));
     }
     finish();
     return std::move(g_);

@@ -12,6 +12,7 @@
 #include "engine/error.h"
 #include "engine/files.h"
 #include "engine/json.h"
+#include "engine/outside_text.h"
 #include "platform/png.h"
 #include "platform/system.h"
 
@@ -41,11 +42,16 @@ const char* const kHelp =
     "Exit codes: 0 normal end, 1 fatal run-time error, 2 bad command line, input or data.\n"
     "The README describes the input script, the trace and the dumps.\n";
 
+// A bad command line: the message, then the usage.
+struct UsageError : LoadError {
+    using LoadError::LoadError;
+};
+
 long long parseCount(const std::string& s, const std::string& what) {
-    if (s.empty() || s.size() > 15) throw LoadError("bad " + what + " \"" + s + "\"\n" + kUsage);
+    if (s.empty() || s.size() > 15) throw UsageError("bad " + what + " " + quotedToken(s));
     long long v = 0;
     for (char c : s) {
-        if (c < '0' || c > '9') throw LoadError("bad " + what + " \"" + s + "\"\n" + kUsage);
+        if (c < '0' || c > '9') throw UsageError("bad " + what + " " + quotedToken(s));
         v = v * 10 + (c - '0');
     }
     return v;
@@ -54,7 +60,7 @@ long long parseCount(const std::string& s, const std::string& what) {
 std::pair<long long, std::string> frameAndFile(const std::string& s, const std::string& opt) {
     size_t colon = s.find(':');
     if (colon == std::string::npos || colon + 1 >= s.size())
-        throw LoadError(opt + " needs FRAME:FILE, got \"" + s + "\"\n" + kUsage);
+        throw UsageError(opt + " needs FRAME:FILE, got " + quotedToken(s));
     return {parseCount(s.substr(0, colon), opt + " frame"), s.substr(colon + 1)};
 }
 
@@ -87,11 +93,11 @@ RunConfig parseCommandLine(const std::vector<std::string>& args) {
         }
         auto value = [&]() -> std::string {
             if (inlineValue) return *inlineValue;
-            if (i + 1 >= args.size()) throw LoadError(a + " needs a value\n" + kUsage);
+            if (i + 1 >= args.size()) throw UsageError(a + " needs a value");
             return args[++i];
         };
         auto noValue = [&] {
-            if (inlineValue) throw LoadError(a + " takes no value\n" + kUsage);
+            if (inlineValue) throw UsageError(a + " takes no value");
         };
         if (a == "-game") {
             c.gameFile = value();
@@ -114,7 +120,7 @@ RunConfig parseCommandLine(const std::vector<std::string>& args) {
             (a == "--help" ? c.help : c.version) = true;
             return c;
         } else {
-            throw LoadError("unknown option \"" + args[i] + "\"\n" + kUsage);
+            throw UsageError("unknown option " + quotedToken(args[i]));
         }
     }
     return c;
@@ -147,14 +153,15 @@ ScriptedInput parseInputScript(const std::string& text, const std::string& path)
         auto frameOf = [&](const std::string& t) {
             if (t.empty() || t.size() > 12 ||
                 t.find_first_not_of("0123456789") != std::string::npos)
-                throw bad("expected a frame number first, got \"" + t + "\"");
+                throw bad("expected a frame number first, got " + quotedToken(t));
             return std::stoll(t);
         };
         // Coordinates are window pixels in plain decimal digits: no sign,
         // fraction, exponent or hexadecimal.
         auto coord = [&](const std::string& t) {
             if (t.empty() || t.size() > 7 || t.find_first_not_of("0123456789") != std::string::npos)
-                throw bad("bad coordinate \"" + t + "\": expected decimal digits (0..1000000)");
+                throw bad("bad coordinate " + quotedToken(t) +
+                          ": expected decimal digits (0..1000000)");
             double v = static_cast<double>(std::stol(t));
             if (v > 1e6) throw bad("coordinate " + t + " is out of range 0..1000000");
             return v;
@@ -183,7 +190,7 @@ ScriptedInput parseInputScript(const std::string& text, const std::string& path)
         } else if (cmd == "key_down" || cmd == "key_up" || cmd == "key") {
             args(1);
             int k = keyByName(w[2]);
-            if (k < 0) throw bad("unknown key \"" + w[2] + "\"");
+            if (k < 0) throw bad("unknown key " + quotedToken(w[2]));
             if (cmd == "key_up")
                 s.frames[f].keysUp.push_back(k);
             else
@@ -193,7 +200,7 @@ ScriptedInput parseInputScript(const std::string& text, const std::string& path)
             args(0);
             s.frames[f].loseSurfaces = true;
         } else {
-            throw bad("unknown command \"" + cmd + "\"");
+            throw bad("unknown command " + quotedToken(cmd));
         }
     }
     return s;
@@ -274,6 +281,26 @@ struct OutputFailure {
     std::string message;
 };
 
+// A message on standard error, on one line whatever it quotes.
+void say(const std::string& message) { std::cerr << "game: " << oneLine(message) << "\n"; }
+
+// Why an output named on the command line would write over an input (the
+// same file, or the same path once links are resolved); empty if none does.
+std::string writesOverInput(const RunConfig& cfg, const std::string& gameFile) {
+    std::vector<std::pair<std::string, std::string>> inputs{{gameFile, "the game data file"}};
+    if (!cfg.inputFile.empty()) inputs.emplace_back(cfg.inputFile, "the input script");
+    std::vector<std::pair<std::string, std::string>> outputs;
+    if (!cfg.traceFile.empty() && cfg.traceFile != "-")
+        outputs.emplace_back(cfg.traceFile, "trace");
+    for (const auto& [frame, file] : cfg.dumps) outputs.emplace_back(file, "dump");
+    for (const auto& [frame, file] : cfg.screenshots) outputs.emplace_back(file, "screenshot");
+    for (const auto& [out, what] : outputs)
+        for (const auto& [in, which] : inputs)
+            if (files::sameFile(out, in))
+                return out + ": the " + what + " would write over " + which + " " + in;
+    return {};
+}
+
 // Window input: raw events to one frame's input.
 void gatherWindowInput(plat::Renderer& r, FrameInput& in) {
     std::vector<plat::InputEvent> events;
@@ -310,28 +337,37 @@ void gatherWindowInput(plat::Renderer& r, FrameInput& in) {
 }  // namespace
 
 int runGame(const RunConfig& cfg, const std::string& executableDir, InitRecordFn init) {
+    Options opts;
+    opts.gameFile = cfg.gameFile.empty() ? executableDir + "/game.ios" : cfg.gameFile;
+    // No output may be an input: refused before anything is opened to write.
+    if (std::string over = writesOverInput(cfg, opts.gameFile); !over.empty()) {
+        say(over);
+        return 2;
+    }
     // Every file the run writes later must be one it can write: a regular
     // file, or a new name in a folder that exists.
     for (const auto* list : {&cfg.dumps, &cfg.screenshots})
         for (const auto& [frame, file] : *list)
             if (std::string problem = files::writeProblem(file); !problem.empty()) {
-                std::cerr << "game: " << file << ": the "
-                          << (list == &cfg.dumps ? "dump" : "screenshot") << " " << problem << "\n";
+                say(file + ": the " + (list == &cfg.dumps ? "dump" : "screenshot") + " " + problem);
                 return 2;
             }
-    // Trace sink: each line goes out as it is written.
+    // Trace sink: each line goes out as it is written, on one line whatever
+    // its text holds.
     files::LineOutput trace;
     if (!cfg.traceFile.empty()) {
         std::string err;
         if (!trace.open(cfg.traceFile, err)) {
-            std::cerr << "game: " << cfg.traceFile << ": the trace " << err << "\n";
+            say(cfg.traceFile + ": the trace " + err);
             return 2;
         }
     }
+    auto traceLine = [&](long long frame, const std::string& kind, const std::string& text) {
+        trace.write(std::to_string(frame) + " " + kind + (text.empty() ? "" : " " + oneLine(text)) +
+                    "\n");
+    };
 
     ScriptedInput script;
-    Options opts;
-    opts.gameFile = cfg.gameFile.empty() ? executableDir + "/game.ios" : cfg.gameFile;
     opts.headless = cfg.headless;
     opts.initRecord = init;
     std::unique_ptr<Engine> engine;
@@ -344,23 +380,27 @@ int runGame(const RunConfig& cfg, const std::string& executableDir, InitRecordFn
         engine->load();
     } catch (const OutputError& e) {
         // A system without a display, not a bad command line or game data.
-        std::cerr << "game: " << e.what() << "\n";
+        say(e.what());
         if (!cfg.headless)
-            std::cerr << "game: to run without a window, use --headless (see README.md, "
-                         "\"Command line\")\n";
+            say("to run without a window, use --headless (see README.md, \"Command line\")");
         return 1;
     } catch (const LoadError& e) {
-        std::cerr << "game: " << e.what() << "\n";
+        say(e.what());
         return 2;
     }
     Engine& eng = *engine;
     eng.onTrace = [&](const std::string& kind, const std::string& text) {
-        trace.write(std::to_string(eng.frameNumber()) + " " + kind + " " + text + "\n");
+        traceLine(eng.frameNumber(), kind, text);
     };
+    const auto traceFailure = [&] {
+        return trace.name() + ": cannot write the trace (" + trace.error() + ")";
+    };
+    bool traceFailureSaid = false;
     auto checkTrace = [&](long long frame) {
-        if (trace.failed())
-            throw OutputFailure{frame,
-                                trace.name() + ": cannot write the trace (" + trace.error() + ")"};
+        if (trace.failed()) {
+            traceFailureSaid = true;
+            throw OutputFailure{frame, traceFailure()};
+        }
     };
     eng.onOpenUrl = [&](const std::string& url) {
         if (cfg.headless) return;  // headless runs never start a browser
@@ -431,18 +471,23 @@ int runGame(const RunConfig& cfg, const std::string& executableDir, InitRecordFn
     } catch (const FatalError& e) {
         std::string where = e.where;
         std::string msg = std::string(e.what()) + (where.empty() ? "" : " (in " + where + ")");
-        trace.write(std::to_string(eng.frameNumber()) + " error " + msg + "\n");
-        std::cerr << "game: fatal error: " << msg << "\n";
+        traceLine(eng.frameNumber(), "error", msg);
+        say("fatal error: " + msg);
         if (!cfg.headless) plat::showErrorBox("The game has stopped", msg);
         code = 1;
     } catch (const OutputFailure& e) {
         endFrame = e.frame;
-        trace.write(std::to_string(e.frame) + " error " + e.message + "\n");
-        std::cerr << "game: " << e.message << "\n";
+        traceLine(e.frame, "error", e.message);
+        say(e.message);
         if (!cfg.headless) plat::showErrorBox("The game has stopped", e.message);
         code = 1;
     }
-    trace.write(std::to_string(endFrame >= 0 ? endFrame : eng.frameNumber()) + " end\n");
+    traceLine(endFrame >= 0 ? endFrame : eng.frameNumber(), "end", "");
+    // The last lines count as every other: one that is lost ends the run with 1.
+    if (trace.failed() && !traceFailureSaid) {
+        say(traceFailure());
+        code = 1;
+    }
     return code;
 }
 
@@ -452,12 +497,20 @@ int runGameMain(int argc, char** argv, InitRecordFn init) {
     try {
         cfg = parseCommandLine(args);
     } catch (const LoadError& e) {
-        std::cerr << "game: " << e.what() << "\n";
+        say(e.what());
+        std::cerr << kUsage << "\n";
         return 2;
     }
     if (cfg.help || cfg.version) {
-        std::cout << (cfg.help ? helpText() : versionText()) << std::flush;
-        return std::cout ? 0 : 2;
+        // Standard output that cannot take them is said on standard error.
+        files::LineOutput out;
+        std::string err;
+        out.open("-", err);
+        out.write(cfg.help ? helpText() : versionText());
+        if (!out.failed()) return 0;
+        say("standard output: cannot write the " + std::string(cfg.help ? "help" : "version") +
+            " (" + out.error() + ")");
+        return 2;
     }
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", ec);

@@ -3,8 +3,11 @@
 // either as the next argument or after an "=".
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
 
 #include "tests/support/game_fixture.h"
 
@@ -38,6 +41,32 @@ TEST(CommandLine, HelpAndVersionAnswerOnStandardOutputAndEndWithZero) {
     }
     Exec v = gt::runGame({"--version"});
     EXPECT_EQ(gt::linesOf(v.out).size(), 1u) << v.out;
+}
+
+// Standard output that cannot take the help or the version (closed, or a
+// full device) is said on standard error, and the run ends with 2.
+TEST(CommandLine, HelpAndVersionThatCannotBeWrittenSaySo) {
+    struct Case {
+        const char* option;
+        const char* redirect;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--help", ">&-", "game: standard output: cannot write the help (Bad file descriptor)\n"},
+        {"--version", ">/dev/full",
+         "game: standard output: cannot write the version (No space left on device)\n"},
+    };
+    gt::DataFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        const std::string err = folder.file("err.txt");
+        const int status = std::system(
+            ("'" + gt::kGameExecutable + "' " + c.option + " " + c.redirect + " 2>'" + err + "'")
+                .c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 2);
+        EXPECT_EQ(gt::readText(err), c.says);
+    }
 }
 
 // One headless run with every long option as OPTION=VALUE writes what the

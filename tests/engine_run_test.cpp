@@ -153,10 +153,13 @@ TEST(EngineRunScreenshots, AFrameWhoseDrawAsksForAChangeIsNotShot) {
 
 std::string g_scratch;  // a folder the game's Step takes away on frame 2
 std::string g_traceSeen;
+int g_readerFd = -1;  // a pipe's reader the game's Step closes on frame g_closeReaderAt
+int g_closeReaderAt = -1;
 
 void outputsStep(Instance& self, Instance&) {
     double n = self[fx::var("count")].num();
     fx::call("url_open", {"https://documents.invalid/" + eng::toString(n) + ".pdf"});
+    if (n == g_closeReaderAt) ::close(g_readerFd);
     if (n == 2 && !g_scratch.empty()) std::filesystem::remove_all(g_scratch);
     if (n == 3) g_traceSeen = gt::readText(fx::game().dir() + "/trace.txt");
     self[fx::var("count")] += 1;
@@ -257,6 +260,27 @@ TEST(EngineRunOutputs, ATraceThatCannotBeWrittenEndsTheRunWithOne) {
         EXPECT_NE(err.find("game: standard output: cannot write the trace (Broken pipe)"),
                   std::string::npos)
             << err;
+    }
+    {
+        // Its reader goes in the last frame, after that frame's lines: only
+        // the end line is lost, and that too ends the run with 1.
+        Outputs o;
+        o.cfg.traceFile = "-";
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        g_readerFd = fds[0];
+        g_closeReaderAt = int(o.cfg.frames) - 1;
+        fflush(stdout);
+        int saved = dup(1);
+        dup2(fds[1], 1);
+        ::close(fds[1]);
+        std::string err;
+        int code = o.run(err);
+        dup2(saved, 1);
+        ::close(saved);
+        g_closeReaderAt = -1;
+        EXPECT_EQ(code, 1);
+        EXPECT_EQ(err, "game: standard output: cannot write the trace (Broken pipe)\n");
     }
 }
 

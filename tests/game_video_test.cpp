@@ -293,6 +293,29 @@ TEST_F(VideoPlayer, AnIntroOfGigabytesOfZerosNeitherHoldsUpTheGameNorStopsIt) {
     }
 }
 
+// A newline in the data folder's name, hence in the video's path, is
+// written escaped: every event stays one line of the trace and of the
+// terminal.
+TEST_F(VideoPlayer, APathWithANewlineStaysOnOneLine) {
+    DataFolder folder;
+    const std::string dir = folder.file("two\nlines");
+    fs::create_directory(dir);
+    fs::copy_file(folder.gameFile(), dir + "/game.ios");
+    fs::create_directory_symlink(folder.file("sprites"), dir + "/sprites");
+    std::ofstream(dir + "/media_intro.webm") << "not a video\n";
+    gt::Exec e = gt::runGame({"--headless", "--frames", "3", "-game", dir + "/game.ios", "--trace",
+                              folder.file("trace.txt")});
+    EXPECT_EQ(e.code, 0) << e.err;
+    const std::string shown = folder.file("two\\nlines") + "/media_intro.webm";
+    const std::string refused = "cannot open video '" + shown +
+                                "': not a WebM video: Invalid data found when processing input; "
+                                "the player stays empty";
+    EXPECT_EQ(gt::linesOf(gt::readText(folder.file("trace.txt"))),
+              (gt::Lines{"0 room r1_title", "0 video add \"" + shown + "\" -1",
+                         "0 console " + refused, "2 end"}));
+    EXPECT_EQ(e.err, refused + "\n");
+}
+
 TEST_F(VideoPlayer, RestartingTheTitleLeavesNoVideoBufferOrSurfaceBehind) {
     auto folder = withIntro(gt::clips().moving);
     GameRun run(folder->gameFile());

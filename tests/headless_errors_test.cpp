@@ -3,8 +3,11 @@
 // run-time error with 1; each with a message that says what and where.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -38,6 +41,9 @@ TEST(HeadlessErrors, ABadCommandLineEndsWithTwoAndTheUsage) {
         {{"--headless", "--dump=12"}, "--dump needs FRAME:FILE"},
         {{"--help=all"}, "--help takes no value"},
         {{"--bounce", "--help"}, "unknown option \"--bounce\""},
+        // What a token holds is shown on one line.
+        {{"--headless", "--frames", "1\n2"}, "bad --frames \"1\\n2\""},
+        {{"--headless", "--\x1b[2J"}, "unknown option \"--\\x1b[2J\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
@@ -51,11 +57,17 @@ TEST(HeadlessErrors, ABadCommandLineEndsWithTwoAndTheUsage) {
 
 TEST(HeadlessErrors, ABadInputScriptNamesItsLine) {
     struct Case {
-        const char* script;
-        const char* says;
+        std::string script;
+        std::string says;
     };
     const Case cases[] = {
         {"1 move 10 10\n2 jump 3 4\n", ":2: unknown command \"jump\""},
+        // Bytes that would steer the terminal or cut the message are shown
+        // escaped, and a long token cut with its length.
+        {"1 \x1b[2Jclear\n", ":1: unknown command \"\\x1b[2Jclear\""},
+        {std::string("1 mo\0ve 5 5\n", 12), ":1: unknown command \"mo\\x00ve\""},
+        {"1 " + std::string(10 << 20, 'a') + "\n",
+         ":1: unknown command \"" + std::string(64, 'a') + "...\" (10485760 bytes)"},
         {"# a comment\n\nmove 10 10\n", ":3: expected a frame number first"},
         {"1 click 10\n", ":1: click takes 2 arguments"},
         {"1 key_down enter\n", ":1: unknown key \"enter\""},
@@ -73,12 +85,13 @@ TEST(HeadlessErrors, ABadInputScriptNamesItsLine) {
         {"1 key 0x20\n", ":1: unknown key \"0x20\""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.script);
+        SCOPED_TRACE(c.says);
         DataFolder folder;
         Exec e = gt::play(folder, 5, c.script);
         expectNoCrash(e);
         EXPECT_EQ(e.code, 2);
         EXPECT_NE(e.err.find(folder.file("input.txt") + c.says), std::string::npos) << e.err;
+        EXPECT_EQ(gt::linesOf(e.err).size(), 1u) << e.err;
     }
     // The largest coordinate is taken, on either axis.
     DataFolder folder;
@@ -138,6 +151,11 @@ TEST(HeadlessErrors, PathsThatCannotServeEndWithTwoBeforeTheStart) {
     const std::string huge = folder.file("huge");
     folder.put("huge", "");
     std::filesystem::resize_file(huge, std::uintmax_t(1) << 40);
+    // Other names of the inputs: a link, a hard link, a path through a folder and back.
+    const std::string game = folder.gameFile(), input = folder.file("input.txt");
+    std::filesystem::create_symlink(game, folder.file("game_link"));
+    std::filesystem::create_hard_link(input, folder.file("input_hard"));
+    const std::string gameData = gt::readText(game);
     struct Case {
         std::vector<std::string> args;
         std::string says;
@@ -174,6 +192,19 @@ TEST(HeadlessErrors, PathsThatCannotServeEndWithTwoBeforeTheStart) {
         {{"--dump", "3:" + missing}, missing + ": the dump cannot be made: its folder"},
         {{"--screenshot", "3:" + fifo}, fifo + ": the screenshot is a FIFO, not a regular file"},
         {{"--screenshot", "3:" + missing}, missing + ": the screenshot cannot be made"},
+        {{"--trace", folder.file("dangling")},
+         folder.file("dangling") + ": the trace is a symbolic link to nothing"},
+        // No output writes over an input.
+        {{"--trace", game}, game + ": the trace would write over the game data file " + game},
+        {{"--input", input, "--trace", input},
+         input + ": the trace would write over the input script " + input},
+        {{"--input", input, "--dump", "3:" + folder.file("input_hard")},
+         folder.file("input_hard") + ": the dump would write over the input script " + input},
+        {{"--screenshot", "3:" + folder.file("game_link")},
+         folder.file("game_link") + ": the screenshot would write over the game data file " + game},
+        {{"--input", input, "--trace", folder.file("adir/../input.txt")},
+         folder.file("adir/../input.txt") + ": the trace would write over the input script " +
+             input},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
@@ -185,11 +216,49 @@ TEST(HeadlessErrors, PathsThatCannotServeEndWithTwoBeforeTheStart) {
         EXPECT_EQ(e.code, 2);
         EXPECT_NE(e.err.find("game: " + c.says), std::string::npos) << e.err;
         EXPECT_FALSE(std::filesystem::exists(folder.file("no"))) << "a folder was made";
+        EXPECT_FALSE(std::filesystem::exists(folder.file("gone"))) << "a link's target was made";
+        EXPECT_EQ(gt::readText(game), gameData);
+        EXPECT_EQ(gt::readText(input), "1 move 10 10\n");
     }
     // An empty input script is a script without commands.
     Exec e = gt::runGame({"--headless", "--frames", "2", "-game", folder.gameFile(), "--input",
                           folder.file("empty.txt")});
     EXPECT_EQ(e.code, 0) << e.err;
+}
+
+// A dump or screenshot that fails while it is written (here: larger than
+// the run may write) ends the run with 1 and leaves nothing behind: no part
+// of it, nothing beside it, and a file that was there before as it was.
+TEST(HeadlessErrors, AnOutputThatFailsAsItIsWrittenLeavesNothingBehind) {
+    struct Case {
+        const char* option;
+        const char* file;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"--dump", "d.json", "cannot write the dump (File too large)"},
+        {"--screenshot", "shot.png", "cannot write the screenshot (File too large)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        DataFolder folder;
+        folder.put("shot.png", "the picture of an earlier run");
+        const std::string out = folder.file(c.file), err = folder.file("err.txt");
+        // A file size limit of 1 KB, its signal ignored: the write fails with EFBIG.
+        const std::string command = "trap '' XFSZ; ulimit -f 2; exec '" + gt::kGameExecutable +
+                                    "' --headless --frames 5 -game '" + folder.gameFile() + "' " +
+                                    c.option + " '2:" + out + "' 2>'" + err + "'";
+        const int status = std::system(("sh -c \"" + command + "\"").c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(gt::readText(err), "game: " + out + ": " + c.says + "\n");
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.file("")))
+            left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"err.txt", "game.ios", "shot.png", "sprites"}));
+        EXPECT_EQ(gt::readText(folder.file("shot.png")), "the picture of an earlier run");
+    }
 }
 
 // A file the user cannot read is called unreadable, not missing (root reads
