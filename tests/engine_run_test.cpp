@@ -155,13 +155,14 @@ std::string g_scratch;  // a folder the game's Step takes away on frame 2
 std::string g_traceSeen;
 int g_readerFd = -1;  // a pipe's reader the game's Step closes on frame g_closeReaderAt
 int g_closeReaderAt = -1;
+bool g_readsTrace = true;  // frame 3 reads the trace file so far (into g_traceSeen)
 
 void outputsStep(Instance& self, Instance&) {
     double n = self[fx::var("count")].num();
     fx::call("url_open", {"https://documents.invalid/" + eng::toString(n) + ".pdf"});
     if (n == g_closeReaderAt) ::close(g_readerFd);
     if (n == 2 && !g_scratch.empty()) std::filesystem::remove_all(g_scratch);
-    if (n == 3) g_traceSeen = gt::readText(fx::game().dir() + "/trace.txt");
+    if (n == 3 && g_readsTrace) g_traceSeen = gt::readText(fx::game().dir() + "/trace.txt");
     self[fx::var("count")] += 1;
 }
 
@@ -270,6 +271,7 @@ TEST(EngineRunOutputs, ATraceThatCannotBeWrittenEndsTheRunWithOne) {
         ASSERT_EQ(pipe(fds), 0);
         g_readerFd = fds[0];
         g_closeReaderAt = int(o.cfg.frames) - 1;
+        g_readsTrace = false;
         fflush(stdout);
         int saved = dup(1);
         dup2(fds[1], 1);
@@ -279,6 +281,7 @@ TEST(EngineRunOutputs, ATraceThatCannotBeWrittenEndsTheRunWithOne) {
         dup2(saved, 1);
         ::close(saved);
         g_closeReaderAt = -1;
+        g_readsTrace = true;
         EXPECT_EQ(code, 1);
         EXPECT_EQ(err, "game: standard output: cannot write the trace (Broken pipe)\n");
     }
