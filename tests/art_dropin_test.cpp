@@ -70,6 +70,7 @@ TEST(ArtDropIns, ABadDropInFailsThePackWithTheLoadersMessage) {
         const char* file;  // under data/art/
         int w, h;          // a PNG of this size; 0: a text file
         std::string message;
+        const char* link = nullptr;  // instead, a symbolic link to this name under data/art/
     };
     // spr_button_close: 2 frames of 48 x 48, defined in data/10_title.ios.
     const Case cases[] = {
@@ -81,13 +82,20 @@ TEST(ArtDropIns, ABadDropInFailsThePackWithTheLoadersMessage) {
         {"not a PNG", "spr_button_close.png", 0, 0, "spr_button_close.png is not a PNG file"},
         {"named after no sprite", "spr_no_such_sprite.png", 8, 8,
          "no sprite is named spr_no_such_sprite"},
+        // Refused for what they are, not passed over.
+        {"a link to nothing", "spr_button_close.png", 0, 0,
+         "spr_button_close.png is a symbolic link to nothing", "gone.png"},
+        {"a loop of links", "spr_button_close.png", 0, 0,
+         "spr_button_close.png is a loop of symbolic links", "spr_button_close.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         hub::Scratch s;
         copySources(s.path("data"));
         std::string art = s.path("data/art/") + c.file;
-        if (c.w)
+        if (c.link)
+            fs::create_symlink(c.link, art);
+        else if (c.w)
             writePng(art, c.w, c.h);
         else
             hub::writeFile(art, "not a picture\n");

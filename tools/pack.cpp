@@ -208,11 +208,17 @@ int main(int argc, char** argv) {
 
         // Drop-in art, checked first with the loader's own rule, so a bad
         // picture fails the build with the message the game would give.
+        // Anything by a drop-in's name counts, a link to nothing or a loop
+        // of links too: it is refused for what it is, never passed over.
+        auto hasDropIn = [&](const fs::path& real) {
+            std::error_code ec;
+            return fs::symlink_status(real, ec).type() != fs::file_type::not_found && !ec;
+        };
         std::set<std::string> spriteNames;
         for (const SpriteSrc& s : sprites) {
             spriteNames.insert(s.name);
             fs::path real = src / "art" / (s.name + ".png");
-            if (!fs::exists(real)) continue;
+            if (!hasDropIn(real)) continue;
             std::string fault = eng::pictureFault(real.string(), s.art.frames, s.art.w, s.art.h);
             if (!fault.empty())
                 fail(s.file, s.line,
@@ -256,7 +262,7 @@ int main(int argc, char** argv) {
         for (const SpriteSrc& s : sprites) {
             fs::path real = src / "art" / (s.name + ".png");
             fs::path dst = outDir / "sprites" / (s.name + ".png");
-            if (fs::exists(real)) {
+            if (hasDropIn(real)) {
                 fs::copy_file(real, dst, fs::copy_options::overwrite_existing);
                 continue;
             }
