@@ -83,8 +83,9 @@ int main(int argc, char** argv) {
     fs::path outDir = outFile.parent_path();
     try {
         std::vector<fs::path> files;
+        // Only the sources' own kind is looked at here: a drop-in is judged below.
         for (auto& e : fs::recursive_directory_iterator(src))
-            if (e.is_regular_file() && e.path().extension() == ".ios") files.push_back(e.path());
+            if (e.path().extension() == ".ios" && e.is_regular_file()) files.push_back(e.path());
         std::sort(files.begin(), files.end());
 
         std::vector<std::string> header, rooms;
