@@ -187,6 +187,27 @@ struct Outputs {
         err = testing::internal::GetCapturedStderr();
         return code;
     }
+    // Runs with the trace on standard output, a pipe whose reader is gone
+    // from the start (-1) or goes in the Step of frame closeReaderAt.
+    int runIntoPipe(int closeReaderAt, std::string& err) {
+        cfg.traceFile = "-";
+        int fds[2];
+        if (pipe(fds) != 0) return -1;
+        if (closeReaderAt < 0) ::close(fds[0]);
+        g_readerFd = fds[0];
+        g_closeReaderAt = closeReaderAt;
+        g_readsTrace = false;
+        fflush(stdout);
+        int saved = dup(1);
+        dup2(fds[1], 1);
+        ::close(fds[1]);
+        int code = run(err);
+        dup2(saved, 1);
+        ::close(saved);
+        g_closeReaderAt = -1;
+        g_readsTrace = true;
+        return code;
+    }
 };
 
 // Each trace line is handed to the system as it is written: a frame sees
@@ -245,19 +266,8 @@ TEST(EngineRunOutputs, ATraceThatCannotBeWrittenEndsTheRunWithOne) {
     {
         // Standard output as a pipe whose reader has gone.
         Outputs o;
-        o.cfg.traceFile = "-";
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        ::close(fds[0]);
-        fflush(stdout);
-        int saved = dup(1);
-        dup2(fds[1], 1);
-        ::close(fds[1]);
         std::string err;
-        int code = o.run(err);
-        dup2(saved, 1);
-        ::close(saved);
-        EXPECT_EQ(code, 1);
+        EXPECT_EQ(o.runIntoPipe(/*closeReaderAt=*/-1, err), 1);
         EXPECT_NE(err.find("game: standard output: cannot write the trace (Broken pipe)"),
                   std::string::npos)
             << err;
@@ -266,23 +276,8 @@ TEST(EngineRunOutputs, ATraceThatCannotBeWrittenEndsTheRunWithOne) {
         // Its reader goes in the last frame, after that frame's lines: only
         // the end line is lost, and that too ends the run with 1.
         Outputs o;
-        o.cfg.traceFile = "-";
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        g_readerFd = fds[0];
-        g_closeReaderAt = int(o.cfg.frames) - 1;
-        g_readsTrace = false;
-        fflush(stdout);
-        int saved = dup(1);
-        dup2(fds[1], 1);
-        ::close(fds[1]);
         std::string err;
-        int code = o.run(err);
-        dup2(saved, 1);
-        ::close(saved);
-        g_closeReaderAt = -1;
-        g_readsTrace = true;
-        EXPECT_EQ(code, 1);
+        EXPECT_EQ(o.runIntoPipe(int(o.cfg.frames) - 1, err), 1);
         EXPECT_EQ(err, "game: standard output: cannot write the trace (Broken pipe)\n");
     }
 }
