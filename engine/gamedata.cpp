@@ -133,7 +133,9 @@ double Parser::number(size_t i, const char* what, double lo, double hi) {
     double v = std::strtod(s.c_str(), &end);
     if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v))
         fail(std::string("bad ") + what + " " + quotedToken(s));
-    if (v < lo || v > hi) fail(std::string(what) + " " + s + " out of range");
+    if (v < lo || v > hi)
+        fail(std::string(what) + " " + (s.size() > kShownTokenBytes ? quotedToken(s) : s) +
+             " out of range");
     return v;
 }
 

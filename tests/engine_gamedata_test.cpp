@@ -56,6 +56,12 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"SpeedNotANumber", "ios 1\ngame speed fast first_room r\n",
                    "2: bad game speed \"fast\""},
         BrokenFile{"UnknownItem", kHead + "spirit s\n", "3: unknown item \"spirit\""},
+        // A long token from the file is shown cut, with its length.
+        BrokenFile{"LongUnknownItem", kHead + std::string(100000, 'x') + " s\n",
+                   "3: unknown item \"" + std::string(64, 'x') + "...\" (100000 bytes)"},
+        BrokenFile{"LongNumberOutOfRange",
+                   kHead + "room r view " + std::string(100, '0') + "2000000000 0 8 8\nend\n",
+                   "3: view x \"" + std::string(64, '0') + "...\" (110 bytes) out of range"},
         BrokenFile{"UnclosedString", kHead + "room r\nlayer \"L depth 0\n",
                    "4: a string is not closed"},
         // Code entries.
