@@ -1,5 +1,6 @@
-// One frame: the input taken in, keyboard events, mouse events, Step,
-// the sprites' animation, drawing, and the changes asked for carried out.
+// One frame: pictures decoded in the background taken in, the input taken
+// in, keyboard events, mouse events, Step, the sprites' animation, drawing,
+// and the changes asked for carried out.
 #include "engine/engine.h"
 
 #include <algorithm>
