@@ -44,7 +44,6 @@ plat::FontId Engine::fontFor(int font) {
     return f;
 }
 
-namespace {
 int wrapFrame(double index, int frames) {
     double f = std::floor(index);
     if (!std::isfinite(f)) return 0;
@@ -52,7 +51,6 @@ int wrapFrame(double index, int frames) {
     if (i < 0) i += frames;
     return static_cast<int>(i);
 }
-}  // namespace
 
 void Engine::drawInstance(Instance& inst) {
     if (inst.sprite < 0) return;
@@ -69,10 +67,10 @@ void Engine::drawInstance(Instance& inst) {
         h = -h;
     }
     plat::RectF dst = toScreen(x, y, w, h);
-    plat::TextureId t = spriteTexture(inst.sprite);
+    plat::RectI src;
+    plat::TextureId t = spriteFrame(inst.sprite, frame, src);
     if (t >= 0) {
-        renderer_->drawTexture(t, plat::RectI{frame * s.width, 0, s.width, s.height}, dst, 1.0f,
-                               plat::Color{255, 255, 255, 255});
+        renderer_->drawTexture(t, src, dst, 1.0f, plat::Color{255, 255, 255, 255});
     } else {
         // No picture in the game data: a labelled box shows what would be here.
         renderer_->fillRect(dst, plat::Color{90, 90, 110, 200});
@@ -95,10 +93,10 @@ bool Engine::drawRoom() {
             int frame = wrapFrame(l.bgFrame, s.frames);
             plat::RectF dst = l.def.bgStretch ? toScreen(0, 0, room.width, room.height)
                                               : toScreen(l.def.bgX, l.def.bgY, s.width, s.height);
-            plat::TextureId t = spriteTexture(l.bgSprite);
+            plat::RectI src;
+            plat::TextureId t = spriteFrame(l.bgSprite, frame, src);
             if (t >= 0)
-                renderer_->drawTexture(t, plat::RectI{frame * s.width, 0, s.width, s.height}, dst,
-                                       1.0f, plat::Color{255, 255, 255, 255});
+                renderer_->drawTexture(t, src, dst, 1.0f, plat::Color{255, 255, 255, 255});
             else
                 renderer_->fillRect(dst, plat::Color{60, 70, 60, 255});
         }

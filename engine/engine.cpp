@@ -6,12 +6,9 @@
 #include <filesystem>
 #include <iostream>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include "engine/error.h"
 #include "engine/outside_text.h"
+#include "engine/picture_cache.h"
 
 namespace eng {
 
@@ -24,7 +21,7 @@ Engine::Engine(Options opts) : opts_(std::move(opts)) { g_current = this; }
 Engine::~Engine() {
     // No game code runs from here: a game that ended normally ran its Game
     // End events in end(); one stopped by a fatal error runs nothing more.
-    pictureWork_.reset();
+    pictures_.reset();
     video_.releaseAll();
     buffers_.clear();
     surfaces_.clear();
@@ -38,13 +35,6 @@ Engine& Engine::current() {
 }
 
 void Engine::load() {
-#if defined(__GLIBC__)
-    // Decoded pictures are large and come and go with the rooms: each gets
-    // pages of its own that go back to the system when it is released
-    // (left to itself, the allocator raises this threshold as large blocks
-    // are freed and keeps their memory).
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-#endif
     // The record first: the game's code tells which entries and names exist.
     record_ = SLLVMVars{};
     traceNode_ = CallTrace{};

@@ -26,12 +26,12 @@
 #include "engine/value.h"
 #include "engine/video_extension.h"
 #include "platform/keys.h"
-#include "platform/png.h"
 #include "platform/render.h"
 
 namespace eng {
 
 class Engine;
+class PictureCache;
 
 // An engine function as the game calls it through its bound index.
 using EngineFunction = Value (*)(Engine& e, int argc, const Value* args);
@@ -45,9 +45,29 @@ struct FunctionInfo {
 // The game's key numbers.
 namespace key = plat::key;
 
+// How the pictures are decoded and held (engine/picture_cache.h).
+struct PictureSettings {
+    // Decoding threads in the background; 0: pictures are decoded on the
+    // game's thread as they are drawn (or awaited); -1: as many as the
+    // machine has cores, at most kMostThreads.
+    int threads = -1;
+    static constexpr size_t kMostThreads = 6;
+    // The pictures held as textures and those on their way, as decoded RGBA.
+    size_t budget = size_t(64) << 20;
+    // Decoded pictures made textures as a frame begins: this many bytes of
+    // them (at least one picture).
+    size_t installPerFrame = size_t(8) << 20;
+    // Large decoded blocks are freed on the decoding threads.
+    bool freeOnThreads = true;
+};
+
+// The frame of a sprite of `frames` frames that an image index shows.
+int wrapFrame(double index, int frames);
+
 struct Options {
     std::string gameFile;
     bool headless = false;
+    PictureSettings pictures;
     InitRecordFn initRecord = nullptr;  // the game's: fills the binding record
 };
 
@@ -193,30 +213,15 @@ public:
     size_t liveBuffers() const { return buffers_.size(); }
     size_t liveSurfaces() const { return surfaces_.size(); }
 
-    // Pictures (engine/pictures.cpp). A sprite's strip starts decoding when
-    // a room that can show it starts (its layers' backgrounds and its placed
-    // instances' sprites), on threads in the background, what the room shows
-    // at once first; drawing a picture waits for it. A decoded picture's
-    // parts become textures when first drawn, and a few MiB more as each
-    // frame begins; a sprite the code assigns is decoded when first drawn.
-    // Past the budget, the pictures the current room has not used are
-    // released, least recently drawn first; they are decoded again when a
-    // room needs them.
-    static constexpr size_t kPictureBudget = size_t(64) << 20;
-    static constexpr size_t kPictureThreads = 6;  // decoding in the background
-    // Decoded in the background and not yet taken by the renderer: at most
-    // this many bytes (or one larger picture alone).
-    static constexpr size_t kPictureInFlight = size_t(48) << 20;
-    // Parts of pictures made textures as a frame begins: this many bytes
-    // of them (at least one part).
-    static constexpr size_t kPictureInstallPerFrame = size_t(8) << 20;
+    // Pictures (engine/picture_cache.h): a room's pictures start decoding
+    // in the background as it starts; drawing one waits for it.
+    PictureCache& pictures() { return *pictures_; }
     void setPictureBudget(size_t bytes);
-    size_t pictureBudget() const { return pictureBudget_; }
-    size_t pictureBytes() const { return pictureBytes_; }  // held, as decoded RGBA
+    size_t pictureBudget() const;
+    size_t pictureBytes() const;  // held, as decoded RGBA
     bool pictureHeld(int sprite) const;
-    // Waits until the background has decoded every picture asked for and
-    // makes them all textures (for tests and benchmarks that look at what is
-    // held).
+    // Waits until the background has decoded every picture asked for that
+    // fits the budget, and makes them textures (tests and benchmarks).
     void awaitPictures();
 
     VideoExtension& video() { return video_; }
@@ -307,45 +312,11 @@ private:
     VideoExtension video_;
 
     std::unique_ptr<plat::Renderer> renderer_;
-    static constexpr plat::TextureId kPictureNone = -1, kPictureUnloaded = -2;
-    plat::TextureId spriteTexture(int sprite);  // decodes on first use
-    std::vector<plat::TextureId> spriteTextures_;
-    struct PictureUse {
-        size_t bytes = 0;    // while held
-        uint64_t drawn = 0;  // when last drawn or readied
-        int visit = 0;       // the room visit that last used it
-    };
-    std::vector<PictureUse> pictureUse_;          // by sprite
-    std::vector<std::vector<int>> roomPictures_;  // by room: its sprites, largest first
-    size_t pictureBudget_ = kPictureBudget, pictureBytes_ = 0;
-    uint64_t pictureClock_ = 0;
-    struct DecodedPicture {
-        int sprite = -1;
-        plat::PngRead read = plat::PngRead::Broken;
-        plat::Image image;          // Done
-        std::vector<uint8_t> file;  // Unsupported: for the renderer's own reader
-        std::string err;            // Broken
-    };
-    DecodedPicture decodePicture(int sprite) const;  // any thread
-    // Makes a decoded picture the sprite's texture (its parts made later),
-    // or its plain box with the reason on the console.
-    plat::TextureId installPicture(DecodedPicture& d);
-    void pictureFailed(int sprite, const std::string& why);       // said on the console
-    std::deque<std::pair<int, plat::TextureId>> unmadePictures_;  // sprite, its texture
-    struct PictureWork;                                           // the background decoding
-    struct PictureWorkStop {
-        void operator()(PictureWork* w) const;  // stops and joins its threads
-    };
-    std::unique_ptr<PictureWork, PictureWorkStop> pictureWork_;
-    DecodedPicture takePicture(int sprite);  // from the background, or decoded here
-    void installDecoded(size_t budget);      // what the background has decoded, up to budget bytes
-    size_t pictureSize(int sprite) const;    // decoded RGBA bytes
-    void indexRoomPictures();
-    void readyRoomPictures();               // the current room's, as it starts
-    void notePictureUse(int sprite);        // after drawing or decoding it
-    void releasePictures(size_t incoming);  // down to the budget, less what is coming
-    void dropPicture(int sprite, plat::TextureId becomes);  // its texture and bytes let go
-    std::map<std::pair<int, int>, plat::FontId> fonts_;     // (font index, size)
+    std::unique_ptr<PictureCache> pictures_;
+    std::vector<std::vector<int>> roomSprites_;  // by room: the sprites it can show
+    void readyRoomPictures();                    // the current room's, as it starts
+    plat::TextureId spriteFrame(int sprite, int frame, plat::RectI& src);
+    std::map<std::pair<int, int>, plat::FontId> fonts_;  // (font index, size)
     DrawState draw_;
 
     // Running code, innermost last.

@@ -62,37 +62,41 @@ bool writeAll(int fd, const char* p, size_t n, std::string& err) {
 
 }  // namespace
 
-std::string readRegular(const std::string& path, const std::string& what, size_t limit) {
-    auto fail = [&](const std::string& problem) -> LoadError {
-        return LoadError(path + ": the " + what + " " + problem);
-    };
+std::string readRegularOr(const std::string& path, std::string& out, size_t limit) {
+    out.clear();
     std::string problem;
     struct stat st {};
     int fd = plat::openRegular(path, problem, &st);
-    if (fd < 0) throw fail(problem);
+    if (fd < 0) return problem;
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     if (static_cast<unsigned long long>(st.st_size) > limit)
-        throw fail(tooLarge(static_cast<unsigned long long>(st.st_size), limit));
-    std::string out;
+        return tooLarge(static_cast<unsigned long long>(st.st_size), limit);
     out.resize(static_cast<size_t>(st.st_size));
     size_t have = 0;
     for (;;) {
         if (have == out.size()) {
             // The file may have grown since: read on, up to the limit.
-            if (out.size() > limit) throw fail(tooLarge(out.size(), limit));
+            if (out.size() > limit) return tooLarge(out.size(), limit);
             out.resize(out.size() + 65536);
         }
         ssize_t r = ::read(fd, out.data() + have, out.size() - have);
         if (r < 0 && errno == EINTR) continue;
-        if (r < 0) throw fail("cannot be read (" + std::string(std::strerror(errno)) + ")");
+        if (r < 0) return "cannot be read (" + std::string(std::strerror(errno)) + ")";
         if (r == 0) break;
         have += static_cast<size_t>(r);
     }
-    if (have > limit) throw fail(tooLarge(have, limit));
+    if (have > limit) return tooLarge(have, limit);
     out.resize(have);
+    return {};
+}
+
+std::string readRegular(const std::string& path, const std::string& what, size_t limit) {
+    std::string out;
+    std::string problem = readRegularOr(path, out, limit);
+    if (!problem.empty()) throw LoadError(path + ": the " + what + " " + problem);
     return out;
 }
 

@@ -20,6 +20,10 @@ inline constexpr size_t kReadLimit = size_t(256) << 20;
 // file, and never more than the limit.
 std::string readRegular(const std::string& path, const std::string& what,
                         size_t limit = kReadLimit);
+// The same, never throwing: what keeps the file from being read ("" if
+// nothing, with the bytes in `out`), in readRegular's wording without the
+// path ("is missing", "is too large (...)").
+std::string readRegularOr(const std::string& path, std::string& out, size_t limit = kReadLimit);
 
 // What keeps PATH from being read as a regular file ("" if nothing): the
 // same wording readRegular uses, without the path.

@@ -2,6 +2,7 @@
 // in, keyboard events, mouse events, Step, the sprites' animation, drawing,
 // and the changes asked for carried out.
 #include "engine/engine.h"
+#include "engine/picture_cache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,7 @@ bool Engine::frame(const FrameInput& in, double dt) {
     drewLast_ = false;
     roomStartedLast_ = false;
     if (endRequested_ || ended_) return false;
-    installDecoded(kPictureInstallPerFrame);
+    pictures_->frameBegins();
     // Keys going down: a key already held goes down again only after coming up.
     std::vector<int> wentDown;
     for (int k : in.keysDown) {

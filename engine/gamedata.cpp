@@ -230,6 +230,10 @@ void Parser::sprite() {
             need(1);
             s.speed = number(i + 1, "playback speed", 0, 1000);
             i += 2;
+        } else if (k == "group") {
+            need(1);
+            s.framesPerPicture = integer(i + 1, "frames per picture", 1, 100000);
+            i += 2;
         } else if (k == "picture") {
             need(1);
             if (!toks_[i + 1].quoted)
@@ -250,6 +254,12 @@ void Parser::sprite() {
             fail("sprite " + s.name + ": unknown property " + quotedToken(k));
     }
     if (!haveFrames || !haveSize) fail("sprite " + s.name + ": needs frames and size");
+    if (s.framesPerPicture > 0) {
+        const std::string& p = s.picture;
+        if (p.empty()) fail("sprite " + s.name + ": group needs a picture");
+        if (p.size() < 4 || p.compare(p.size() - 4, 4, ".png") != 0)
+            fail("sprite " + s.name + ": a picture in groups must be named NAME.png");
+    }
     if (!haveBbox) {
         s.bboxRight = s.width - 1;
         s.bboxBottom = s.height - 1;
@@ -662,6 +672,11 @@ GameData loadGameDataFile(const std::string& path) {
     // Its kind and size are checked before a byte is read: a directory, a
     // device or a FIFO named as the game data is refused, never read.
     return parseGameData(files::readRegular(path, "game data file"), path);
+}
+
+std::string pictureFileName(const SpriteDef& s, int k) {
+    if (s.framesPerPicture <= 0) return s.picture;
+    return s.picture.substr(0, s.picture.size() - 4) + "-" + std::to_string(k) + ".png";
 }
 
 std::string pictureFault(const std::string& path, int frames, int w, int h) {

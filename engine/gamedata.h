@@ -39,6 +39,10 @@ struct SpriteDef {
     int bboxLeft = 0, bboxTop = 0, bboxRight = 0, bboxBottom = 0;  // inclusive pixels
     double speed = 0;                                              // frames per step
     std::string picture;  // path relative to the data file's folder; empty: none
+    // Frames in each picture file (`group`); 0: all in the one file. With
+    // groups, the files are the picture's path with "-0", "-1", ... before
+    // its ".png" (see pictureFileName).
+    int framesPerPicture = 0;
     int line = 0;
 };
 
@@ -138,5 +142,9 @@ GameData loadGameDataFile(const std::string& path);
 // missing", "is a directory", ...), "is not a PNG file", or
 // "is 10 x 10, expected a strip of 2 frames of 48 x 48".
 std::string pictureFault(const std::string& path, int frames, int w, int h);
+
+// The path, relative to the data folder, of the sprite's picture file that
+// holds group k of its frames (k = 0 with no groups: the picture itself).
+std::string pictureFileName(const SpriteDef& s, int k);
 
 }  // namespace eng

@@ -1,5 +1,5 @@
-// Resources: the sprites' pictures checked at load, the window's size,
-// and the buffers and surfaces the game's code makes.
+// Resources: the window's size, and the buffers and surfaces the game's
+// code makes.
 #include "engine/engine.h"
 
 #include <cstdint>
@@ -9,25 +9,6 @@
 #include "engine/files.h"
 
 namespace eng {
-
-// Pictures are checked at load (there, a PNG, the strip's size) from their
-// headers only; they are decoded as rooms that show them start.
-void Engine::loadPictures() {
-    spriteTextures_.assign(data_.sprites.size(), kPictureNone);
-    for (size_t i = 0; i < data_.sprites.size(); ++i) {
-        const SpriteDef& s = data_.sprites[i];
-        if (s.picture.empty()) continue;
-        std::string path = workingDir_ + s.picture;
-        auto bad = [&](const std::string& what) {
-            return LoadError(data_.path + ":" + std::to_string(s.line) + ": sprite " + s.name +
-                             ": picture " + path + " " + what);
-        };
-        std::string fault = pictureFault(path, s.frames, s.width, s.height);
-        if (!fault.empty()) throw bad(fault);
-        spriteTextures_[i] = kPictureUnloaded;
-    }
-    indexRoomPictures();
-}
 
 int Engine::windowWidth() const { return renderer_ ? renderer_->outputWidth() : 1024; }
 int Engine::windowHeight() const { return renderer_ ? renderer_->outputHeight() : 768; }

@@ -120,7 +120,8 @@ bool unfilter(int type, const uint8_t* src, uint8_t* dst, const uint8_t* prev, s
 
 }  // namespace
 
-PngRead readPngRgba(const void* data, size_t len, Image& out, std::string& err) {
+PngRead readPngRgba(const void* data, size_t len, Image& out, std::string& err, int wantW,
+                    int wantH) {
     const uint8_t* p = static_cast<const uint8_t*>(data);
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (!p || len < 8 || std::memcmp(p, kSignature, 8) != 0) {
@@ -161,6 +162,12 @@ PngRead readPngRgba(const void* data, size_t len, Image& out, std::string& err) 
             header = true;
             w = be32(body);
             h = be32(body + 4);
+            if (wantW > 0 && (w != uint32_t(wantW) || h != uint32_t(wantH))) {
+                out = Image{};
+                out.w = int(std::min<uint32_t>(w, INT32_MAX));
+                out.h = int(std::min<uint32_t>(h, INT32_MAX));
+                return PngRead::WrongSize;
+            }
             if (w == 0 || h == 0 || w > (1u << 24) || h > (1u << 24) ||
                 uint64_t(w) * h > (uint64_t(1) << 28)) {
                 err = "the picture's size " + std::to_string(w) + "x" + std::to_string(h) +

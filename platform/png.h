@@ -22,9 +22,14 @@ enum class PngRead {
     Done,         // out holds the picture
     Unsupported,  // a PNG of a kind this reader leaves to the general reader
     Broken,       // not a sound PNG file; err says what is wrong and where
+    WrongSize,    // its header gives another size than the one asked for: out.w x out.h
 };
 
-PngRead readPngRgba(const void* data, size_t len, Image& out, std::string& err);
+// With wantW > 0, a picture whose header is not wantW x wantH is refused
+// from its header alone, before anything is sized from it (whatever its
+// kind: an Unsupported one is checked too).
+PngRead readPngRgba(const void* data, size_t len, Image& out, std::string& err, int wantW = 0,
+                    int wantH = 0);
 
 bool encodePng(const Image& img, std::vector<uint8_t>& out, std::string& err);
 bool savePng(const Image& img, const std::string& path, std::string& err);

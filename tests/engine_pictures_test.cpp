@@ -2,13 +2,22 @@
 // and past the memory budget the pictures of rooms no longer in view are
 // released, least recently drawn first, and decoded again when needed.
 #include <gtest/gtest.h>
+#include <libdeflate.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/picture_cache.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
@@ -160,27 +169,38 @@ layer "Off2" depth 40 visible 0 background p2 at 200 0)");
 
 // Leaving a room before its pictures are decoded: the next room shows its
 // own, and what only the room left behind wanted is not kept past the
-// budget.
+// budget. What the next room does not show yet is decoded ahead only within
+// the budget.
 TEST(EnginePictures, LeavingARoomWhileItsPicturesDecode) {
-    TestGame g;
-    pictures(g, 6);
-    g.room("r1", R"(layer "Back" depth 100 background p0 stretch
+    struct Case {
+        size_t budget;
+        bool hiddenHeld;  // r2's hidden layer's picture, once everything is decoded
+    };
+    for (Case c : {Case{0, false}, Case{6 * kPicture, true}}) {
+        SCOPED_TRACE("budget " + std::to_string(c.budget));
+        TestGame g;
+        pictures(g, 6);
+        g.room("r1", R"(layer "Back" depth 100 background p0 stretch
 layer "Off" depth 50 visible 0 background p1
 layer "Off2" depth 40 visible 0 background p2
 layer "Off3" depth 30 visible 0 background p3)");
-    g.room("r2", R"(layer "Back" depth 100 background p4 stretch
+        g.room("r2", R"(layer "Back" depth 100 background p4 stretch
 layer "Off" depth 50 visible 0 background p5)");
-    g.load();
-    g.engine().setPictureBudget(0);
-    g.start();
-    fx::call("room_goto", {1});
-    g.frame();
-    g.frame();
-    EXPECT_EQ(fx::pixel(g.screen(), 8, 8), colourOf(4));
-    g.engine().awaitPictures();
-    EXPECT_EQ(g.engine().pictureBytes(), 2 * kPicture);
-    for (int s = 0; s < 6; ++s) EXPECT_EQ(g.engine().pictureHeld(s), s >= 4) << "p" << s;
-    EXPECT_TRUE(g.console().empty());
+        g.load();
+        g.engine().setPictureBudget(c.budget);
+        g.start();
+        fx::call("room_goto", {1});
+        g.frame();
+        g.frame();
+        EXPECT_EQ(fx::pixel(g.screen(), 8, 8), colourOf(4));
+        g.engine().awaitPictures();
+        EXPECT_LE(g.engine().pictureBytes(), std::max(c.budget, kPicture));
+        EXPECT_TRUE(g.engine().pictureHeld(4));
+        EXPECT_EQ(g.engine().pictureHeld(5), c.hiddenHeld);
+        if (c.budget == 0)
+            for (int s = 0; s < 4; ++s) EXPECT_FALSE(g.engine().pictureHeld(s)) << "p" << s;
+        EXPECT_TRUE(g.console().empty());
+    }
 }
 
 // Rooms r0..r4 each show their own picture stretched over the room.
@@ -235,10 +255,10 @@ INSTANTIATE_TEST_SUITE_P(Budgets, EnginePictureTour,
                          ::testing::Values(0, kPicture - 1, kPicture, 2 * kPicture + kPicture / 2,
                                            4 * kPicture, 5 * kPicture, 100 * kPicture));
 
-// The room in view keeps all its pictures past the budget, a sprite its
-// code gives and draws too; leaving it, they are released down to the
-// budget.
-TEST(EnginePictures, TheRoomInViewKeepsItsPicturesPastTheBudget) {
+// What a frame draws is kept past the budget, a sprite its code gives too;
+// once a frame no longer draws a picture it is released down to the budget,
+// and leaving the room, everything it drew.
+TEST(EnginePictures, WhatTheFrameDrawsIsKeptPastTheBudget) {
     TestGame g;
     pictures(g, 5);
     g.object("a", {}, "sprite p1");
@@ -256,16 +276,161 @@ instance 100002 b layer "L" at 100 0)");
     fx::inst(100002).sprite = 3;  // p3, given by code
     g.frame();
     EXPECT_TRUE(g.engine().pictureHeld(3));
-    EXPECT_EQ(g.engine().pictureBytes(), 4 * kPicture);
+    EXPECT_FALSE(g.engine().pictureHeld(2));
+    EXPECT_EQ(g.engine().pictureBytes(), 3 * kPicture);
     EXPECT_EQ(fx::pixel(g.screen(), 108, 8), (Rgb{120, 165, 120}));
     g.engine().setPictureBudget(0);
-    EXPECT_EQ(g.engine().pictureBytes(), 4 * kPicture);
+    EXPECT_EQ(g.engine().pictureBytes(), 3 * kPicture);
     fx::call("room_goto", {1});
+    g.frame();
     g.frame();
     g.engine().awaitPictures();
     EXPECT_EQ(g.engine().pictureBytes(), kPicture);
     for (int s = 0; s < 4; ++s) EXPECT_FALSE(g.engine().pictureHeld(s)) << "p" << s;
     EXPECT_TRUE(g.engine().pictureHeld(4));
 }
+
+// Ends the test program if the scope is not left within a minute: a test
+// that would otherwise wait for ever fails instead.
+class HangGuard {
+public:
+    explicit HangGuard(const char* what)
+        : thread_([this, what] {
+              std::unique_lock<std::mutex> lock(m_);
+              if (!left_.wait_for(lock, std::chrono::minutes(1), [&] { return done_; })) {
+                  std::fprintf(stderr, "hung: %s\n", what);
+                  std::abort();
+              }
+          }) {}
+    ~HangGuard() {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            done_ = true;
+        }
+        left_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable left_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// The last decode in flight belongs to a room already left: whoever waits
+// for the pictures is woken when it ends, though no room wants it any more.
+// The decode ends only once the game's thread waits, so the wait is sure to
+// span its end.
+TEST(EnginePictures, AWaiterIsWokenWhenTheLastDecodeInFlightIsForARoomLeft) {
+    TestGame g;
+    pictures(g, 2);
+    g.room("r1", "layer \"Off\" depth 0 visible 0 background p1");
+    g.room("r2", "layer \"B\" depth 0");
+    g.pictures.threads = 1;
+    g.load();
+    eng::PictureCache& cache = g.engine().pictures();
+    std::atomic<bool> decoding{false};
+    cache.setDecoder([&](const eng::PictureFile& f) {
+        decoding = true;
+        while (cache.waiting() == 0) std::this_thread::yield();
+        return eng::decodePictureFile(f);
+    });
+    g.start();
+    while (!decoding) std::this_thread::yield();
+    fx::call("room_goto", {1});
+    g.frame();
+    {
+        HangGuard guard("waiting for a decode no room wants");
+        g.engine().awaitPictures();
+    }
+    EXPECT_FALSE(g.engine().pictureHeld(1));
+    EXPECT_EQ(g.engine().pictures().pendingBytes(), 0u);
+    EXPECT_TRUE(g.console().empty());
+}
+
+// A PNG header for w x h at `depth` bits a channel, RGBA, and nothing more:
+// what a picture whose header grew looks like to a reader that trusts it.
+std::string grownHeader(uint32_t w, uint32_t h, uint8_t depth) {
+    std::string png = "\x89PNG\r\n\x1a\n";
+    auto put32 = [](std::string& out, uint32_t v) {
+        for (int s = 24; s >= 0; s -= 8) out.push_back(char(v >> s));
+    };
+    std::string typed = "IHDR";
+    put32(typed, w);
+    put32(typed, h);
+    typed += std::string{char(depth), 6, 0, 0, 0};
+    put32(png, 13);
+    png += typed;
+    put32(png, libdeflate_crc32(0, typed.data(), typed.size()));
+    png += std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+    return png;
+}
+
+struct BadDecodeCase {
+    const char* name;
+    int threads;
+    const char* said;  // in the console line
+};
+
+class EnginePictureBadDecode : public ::testing::TestWithParam<BadDecodeCase> {};
+
+// A decode that goes wrong in any way (a header grown to 2^28 pixels after
+// the start, at 8 or 16 bits a channel, or a decoder that throws what the
+// loader never does) leaves the game running: the picture's sprite draws its
+// box, one console line says why, and the other pictures show. Decoded in
+// the background or on the game's thread alike.
+TEST_P(EnginePictureBadDecode, DrawsTheBoxWithOneConsoleLine) {
+    const BadDecodeCase& c = GetParam();
+    const std::string name = c.name;
+    TestGame g;
+    pictures(g, 3);
+    g.room("r1", R"(layer "Back" depth 100 background p0 stretch
+layer "Off" depth 50 visible 0 background p1 at 100 0
+layer "Off2" depth 40 visible 0 background p2 at 200 0)");
+    g.pictures.threads = c.threads;
+    g.load();
+    if (name == "grown8" || name == "grown16")
+        std::ofstream(g.dir() + "/pics/p1.png", std::ios::binary)
+            << grownHeader(16384, 16384, name == "grown8" ? 8 : 16);
+    else
+        g.engine().pictures().setDecoder([name](const eng::PictureFile& f) {
+            if (f.path.find("p1.png") != std::string::npos) {
+                if (name == "badAlloc") throw std::bad_alloc();
+                if (name == "lengthError") throw std::length_error("vector::reserve");
+                throw 7;
+            }
+            return eng::decodePictureFile(f);
+        });
+    g.start();
+    g.engine().awaitPictures();
+    fx::call("layer_set_visible", {"Off", 1});
+    fx::call("layer_set_visible", {"Off2", 1});
+    g.frame();
+    g.frame();
+    plat::Image shot = g.screen();
+    EXPECT_EQ(fx::pixel(shot, 8, 8), colourOf(0));
+    EXPECT_EQ(fx::pixel(shot, 108, 8), (Rgb{60, 70, 60}));  // a background's plain box
+    EXPECT_EQ(fx::pixel(shot, 208, 8), colourOf(2));
+    ASSERT_EQ(g.console().size(), 1u);
+    const std::string& line = g.console()[0];
+    EXPECT_NE(line.find("sprite p1"), std::string::npos) << line;
+    EXPECT_NE(line.find("cannot be shown (" + std::string(c.said)), std::string::npos) << line;
+    EXPECT_FALSE(g.engine().pictureHeld(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, EnginePictureBadDecode,
+    ::testing::Values(
+        BadDecodeCase{"grown8", 2, "its size changed since the game started: it is 16384 x 16384"},
+        BadDecodeCase{"grown8", 0, "its size changed since the game started: it is 16384 x 16384"},
+        BadDecodeCase{"grown16", 2, "its size changed since the game started: it is 16384 x 16384"},
+        BadDecodeCase{"badAlloc", 2, "there is not enough memory to decode it"},
+        BadDecodeCase{"badAlloc", 0, "there is not enough memory to decode it"},
+        BadDecodeCase{"lengthError", 2, "it cannot be decoded (vector::reserve)"},
+        BadDecodeCase{"thrownInt", 2, "it cannot be decoded"}),
+    [](const auto& info) {
+        return std::string(info.param.name) + "_threads" + std::to_string(info.param.threads);
+    });
 
 }  // namespace

@@ -183,6 +183,7 @@ void TestGame::load(const std::string& text) {
     opts.headless = true;
     opts.initRecord = &initRecord;
     opts.gameFile = dataFile();
+    opts.pictures = pictures;
     engine_ = std::make_unique<eng::Engine>(opts);
     console_.clear();
     engine_->onTrace = [this](const std::string& kind, const std::string& text) {

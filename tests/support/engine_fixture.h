@@ -78,6 +78,9 @@ public:
                    eng::EventFn creation = nullptr);
     TestGame& line(const std::string& topLevel);  // an extension line and the like
 
+    // How the engine loaded next decodes and holds its pictures.
+    eng::PictureSettings pictures;
+
     // The binding record. The defaults serve most tests.
     std::vector<RecordVar> vars;
     std::vector<std::string> funcs;
