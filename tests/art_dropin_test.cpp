@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -140,6 +141,58 @@ TEST(ArtDropIns, ADropInReplacesThePlaceholderUntilItIsRemoved) {
         EXPECT_EQ(bytes(s.path("out/sprites/" + file)), bytes(GAME_BINARY_DIR "/sprites/" + file))
             << "the placeholder is not back";
     }
+}
+
+// A drop-in larger than one packed file is cut between its frames into files
+// of as many frames as fit, each frame's pixels as the drop-in has them, and
+// the packed data loads with them; packed again without it, the
+// placeholder's own files replace those.
+TEST(ArtDropIns, ALargeDropInIsPackedInFilesOfWholeFrames) {
+    hub::Scratch s;
+    copySources(s.path("data"));
+    const int frames = 8, w = 340, h = 242;  // spr_434_slides_02: 2.5 MiB in all
+    plat::Image strip{w * frames, h, std::vector<uint8_t>(size_t(w) * frames * h * 4)};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w * frames; ++x) {
+            uint8_t* p = &strip.rgba[(size_t(y) * size_t(strip.w) + size_t(x)) * 4];
+            p[0] = uint8_t(30 * (x / w));
+            p[1] = uint8_t(x % 251);
+            p[2] = uint8_t(y);
+            p[3] = 255;
+        }
+    std::string err;
+    ASSERT_TRUE(plat::savePng(strip, s.path("data/art/spr_434_slides_02.png"), err)) << err;
+
+    Packed p = pack(s);
+    ASSERT_EQ(p.code, 0) << p.err;
+    EXPECT_NE(bytes(s.path("out/game.ios"))
+                  .find("sprite spr_434_slides_02 frames 8 size 340 242 picture "
+                        "\"sprites/spr_434_slides_02.png\" group 3"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(s.path("out/sprites/spr_434_slides_02.png")));
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE("file " + std::to_string(k));
+        plat::Image part =
+            hub::readPng(s.path("out/sprites/spr_434_slides_02-" + std::to_string(k) + ".png"));
+        int count = k < 2 ? 3 : 2;
+        ASSERT_EQ(part.w, w * count);
+        ASSERT_EQ(part.h, h);
+        for (int y = 0; y < h; ++y)
+            ASSERT_EQ(
+                0, std::memcmp(&part.rgba[size_t(y) * size_t(part.w) * 4],
+                               &strip.rgba[(size_t(y) * size_t(strip.w) + size_t(3 * k * w)) * 4],
+                               size_t(part.w) * 4))
+                << "row " << y;
+    }
+    hub::Game g(s.path("out/game.ios"));
+    EXPECT_EQ(g.room(), "r1_title");
+
+    fs::remove(s.path("data/art/spr_434_slides_02.png"));
+    p = pack(s);
+    ASSERT_EQ(p.code, 0) << p.err;
+    EXPECT_EQ(bytes(s.path("out/sprites/spr_434_slides_02-2.png")),
+              bytes(GAME_BINARY_DIR "/sprites/spr_434_slides_02-2.png"))
+        << "the placeholder is not back";
 }
 
 }  // namespace

@@ -184,6 +184,12 @@ INSTANTIATE_TEST_SUITE_P(
             "3: sprite s: picture path \"\" must be a relative path inside the game data folder"},
         BrokenFile{"PictureUnquoted", kHead + "sprite s frames 1 size 4 4 picture s.png\n",
                    "3: sprite s: the picture path must be quoted"},
+        BrokenFile{"GroupWithoutPicture", kHead + "sprite s frames 4 size 2 2 group 2\n",
+                   "3: sprite s: group needs a picture"},
+        BrokenFile{"GroupOfNoPng", kHead + "sprite s frames 4 size 2 2 picture \"s.gif\" group 2\n",
+                   "3: sprite s: a picture in groups must be named NAME.png"},
+        BrokenFile{"GroupZero", kHead + "sprite s frames 4 size 2 2 picture \"s.png\" group 0\n",
+                   "3: frames per picture 0 out of range 1..100000"},
         BrokenFile{"FontUp", kHead + "font f file \"../f.ttf\"\n",
                    "3: font f: file must be a relative path inside the game data folder"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -225,6 +231,42 @@ TEST(EngineGameData, PicturesMustExistAndMatchTheirStrip) {
             EXPECT_EQ(m.rfind(g.dataFile() + ":3: ", 0), 0u) << m;
             EXPECT_NE(m.find(message), std::string::npos) << m;
             EXPECT_NE(m.find(picture), std::string::npos) << m;
+        }
+    }
+}
+
+// A sprite's frames kept in files of a few frames each (group N): every
+// file must be there, holding its own frames, the last one the rest.
+TEST(EngineGameData, PicturesInGroupsMustEachExistAndMatch) {
+    struct Case {
+        const char* name;
+        const char* message;  // "" loads
+    };
+    for (auto [name, message] :
+         {Case{"whole", ""}, Case{"lastMissing", "pics/s-2.png is missing"},
+          Case{"lastTooWide", "pics/s-2.png is 16 x 8, expected a strip of 1 frames of 8 x 8"},
+          Case{"middleTooNarrow",
+               "pics/s-1.png is 8 x 8, expected a strip of 2 frames of 8 x 8"}}) {
+        SCOPED_TRACE(name);
+        const std::string n = name;
+        fx::TestGame g;
+        g.writePng("pics/s-0.png", fx::strip(8, 8, {{1, 0, 0}, {2, 0, 0}}));
+        g.writePng("pics/s-1.png", n == "middleTooNarrow"
+                                       ? fx::strip(8, 8, {{3, 0, 0}})
+                                       : fx::strip(8, 8, {{3, 0, 0}, {4, 0, 0}}));
+        if (n != "lastMissing")
+            g.writePng("pics/s-2.png", n == "lastTooWide" ? fx::strip(8, 8, {{5, 0, 0}, {6, 0, 0}})
+                                                          : fx::strip(8, 8, {{5, 0, 0}}));
+        g.sprite("s frames 5 size 8 8 picture \"pics/s.png\" group 2");
+        g.room("r1", "layer \"L\" depth 0");
+        try {
+            g.load();
+            EXPECT_STREQ(message, "") << "loaded";
+        } catch (const eng::LoadError& e) {
+            std::string m = e.what();
+            EXPECT_EQ(m.rfind(g.dataFile() + ":3: sprite s: picture ", 0), 0u) << m;
+            EXPECT_NE(std::string(message), "") << m;
+            EXPECT_NE(m.find(message), std::string::npos) << m;
         }
     }
 }

@@ -197,8 +197,9 @@ layer "Off" depth 50 visible 0 background p5)");
         EXPECT_LE(g.engine().pictureBytes(), std::max(c.budget, kPicture));
         EXPECT_TRUE(g.engine().pictureHeld(4));
         EXPECT_EQ(g.engine().pictureHeld(5), c.hiddenHeld);
-        if (c.budget == 0)
+        if (c.budget == 0) {
             for (int s = 0; s < 4; ++s) EXPECT_FALSE(g.engine().pictureHeld(s)) << "p" << s;
+        }
         EXPECT_TRUE(g.console().empty());
     }
 }
@@ -432,5 +433,38 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         return std::string(info.param.name) + "_threads" + std::to_string(info.param.threads);
     });
+
+// A sprite whose frames are kept in files of a few frames each shows every
+// frame right, from whichever file holds it; entering the room decodes the
+// file of the frame it shows first, and the rest within the budget.
+TEST(EnginePictures, FramesKeptInSeveralFilesShowEachTheirOwn) {
+    std::vector<Rgb> colours;
+    for (int i = 0; i < 7; ++i) colours.push_back(Rgb{30 * i, 200 - 20 * i, 90});
+    for (int threads : {0, 2}) {
+        SCOPED_TRACE("threads " + std::to_string(threads));
+        TestGame g;
+        for (int k = 0; k < 3; ++k)
+            g.writePng("pics/s-" + std::to_string(k) + ".png",
+                       fx::strip(16, 16,
+                                 std::vector<Rgb>(colours.begin() + 3 * k,
+                                                  colours.begin() + std::min(7, 3 * k + 3))));
+        g.sprite("s frames 7 size 16 16 picture \"pics/s.png\" group 3");
+        g.object("a", {}, "sprite s");
+        std::string body = "layer \"L\" depth 0\n";
+        for (int f = 0; f < 7; ++f)
+            body += "instance " + std::to_string(100001 + f) + " a layer \"L\" at " +
+                    std::to_string(20 * f) + " 0 frame " + std::to_string(f) + "\n";
+        g.room("r1", body);
+        g.pictures.threads = threads;
+        g.start();
+        g.frame();
+        plat::Image shot = g.screen();
+        for (int f = 0; f < 7; ++f) EXPECT_EQ(fx::pixel(shot, 20 * f + 8, 8), colours[f]) << f;
+        g.engine().awaitPictures();
+        EXPECT_TRUE(g.engine().pictureHeld(0));
+        EXPECT_EQ(g.engine().pictureBytes(), 7 * kPicture);
+        EXPECT_TRUE(g.console().empty());
+    }
+}
 
 }  // namespace

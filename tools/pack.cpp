@@ -20,6 +20,7 @@
 
 #include "Game/binding/registry.h"
 #include "engine/error.h"
+#include "engine/files.h"
 #include "engine/gamedata.h"
 #include "platform/png.h"
 #include "platform/render.h"
@@ -55,6 +56,31 @@ std::string join(const std::vector<Tok>& t, size_t from = 0) {
         o += t[i].quoted ? quote(t[i].text) : t[i].text;
     }
     return o;
+}
+
+// A sprite's frames are packed in picture files of at most this many bytes
+// of decoded pixels (a frame larger than that has a file of its own), so that
+// entering a room decodes little more than the frames it shows.
+constexpr size_t kPictureFileBytes = size_t(1) << 20;
+
+// Frames per picture file for frames of w x h, or 0 when one file holds
+// them all.
+int framesPerFile(int frames, int w, int h) {
+    size_t frame = size_t(w) * size_t(h) * 4;
+    int per = int(std::max<size_t>(1, kPictureFileBytes / std::max<size_t>(frame, 1)));
+    return per >= frames ? 0 : per;
+}
+
+// Frames [first, first + count) of a strip of frames w pixels wide.
+plat::Image framesOf(const plat::Image& strip, int w, int first, int count) {
+    plat::Image out;
+    out.w = w * count;
+    out.h = strip.h;
+    out.rgba.resize(size_t(out.w) * size_t(out.h) * 4);
+    for (int y = 0; y < strip.h; ++y)
+        std::copy_n(strip.rgba.begin() + (ptrdiff_t(y) * strip.w + ptrdiff_t(first) * w) * 4,
+                    size_t(out.w) * 4, out.rgba.begin() + ptrdiff_t(y) * out.w * 4);
+    return out;
 }
 
 struct SpriteSrc {
@@ -232,11 +258,25 @@ int main(int argc, char** argv) {
                                   e.path().stem().string() +
                                   " (a drop-in picture is named after its sprite)"};
 
-        // Pictures.
+        // Pictures: each sprite's picture files, named as the loader names
+        // them.
+        std::map<std::string, int> perFile;  // by sprite: frames per file, 0 one file
+        std::set<std::string> packed;        // every file name written
+        for (const SpriteSrc& s : sprites) {
+            eng::SpriteDef d;
+            d.picture = "sprites/" + s.name + ".png";
+            d.framesPerPicture = framesPerFile(s.art.frames, s.art.w, s.art.h);
+            perFile[s.name] = d.framesPerPicture;
+            for (int k = 0; k == 0 || k * d.framesPerPicture < s.art.frames; ++k) {
+                packed.insert(fs::path(eng::pictureFileName(d, k)).filename().string());
+                if (d.framesPerPicture == 0) break;
+            }
+        }
         fs::create_directories(outDir / "sprites");
-        // Nothing stale: pictures of sprites that are gone go with them.
+        // Nothing stale: pictures of sprites that are gone, or packed in
+        // other files before, go.
         for (auto& e : fs::directory_iterator(outDir / "sprites"))
-            if (e.path().extension() == ".png" && !spriteNames.count(e.path().stem().string()))
+            if (e.path().extension() == ".png" && !packed.count(e.path().filename().string()))
                 fs::remove(e.path());
         std::string err;
         auto renderer =
@@ -262,14 +302,33 @@ int main(int argc, char** argv) {
             if (!s.row.empty()) s.art.captionSizeLimit = rowSize[s.row];
         for (const SpriteSrc& s : sprites) {
             fs::path real = src / "art" / (s.name + ".png");
-            fs::path dst = outDir / "sprites" / (s.name + ".png");
-            if (hasDropIn(real)) {
-                fs::copy_file(real, dst, fs::copy_options::overwrite_existing);
+            const int per = perFile[s.name];
+            if (per == 0 && hasDropIn(real)) {  // as it is
+                fs::copy_file(real, outDir / "sprites" / (s.name + ".png"),
+                              fs::copy_options::overwrite_existing);
                 continue;
             }
             plat::Image img;
-            if (!art::makePlaceholderStrip(*renderer, s.art, img, err)) fail(s.file, s.line, err);
-            if (!plat::savePng(img, dst.string(), err)) throw Failure{dst.string() + ": " + err};
+            if (hasDropIn(real)) {
+                std::string bytes = eng::files::readRegular(real.string(), "picture");
+                if (!plat::decodePng(bytes.data(), bytes.size(), img, err))
+                    fail(s.file, s.line,
+                         "sprite " + s.name + ": picture " + real.string() + " " + err);
+            } else if (!art::makePlaceholderStrip(*renderer, s.art, img, err)) {
+                fail(s.file, s.line, err);
+            }
+            eng::SpriteDef d;
+            d.picture = "sprites/" + s.name + ".png";
+            d.framesPerPicture = per;
+            for (int k = 0, first = 0; first < s.art.frames; ++k, first += per) {
+                fs::path dst = outDir / eng::pictureFileName(d, k);
+                plat::Image part =
+                    per == 0 ? std::move(img)
+                             : framesOf(img, s.art.w, first, std::min(per, s.art.frames - first));
+                if (!plat::savePng(part, dst.string(), err))
+                    throw Failure{dst.string() + ": " + err};
+                if (per == 0) break;
+            }
         }
 
         // The file.
@@ -280,9 +339,12 @@ int main(int argc, char** argv) {
         const auto& entries = game::entries();
         for (size_t i = 0; i < entries.size(); ++i)
             o << "code " << i << " " << entries[i].name << "\n";
-        for (const SpriteSrc& s : sprites)
+        for (const SpriteSrc& s : sprites) {
             o << "sprite " << s.name << " " << join(s.props) << " picture "
-              << quote("sprites/" + s.name + ".png") << "\n";
+              << quote("sprites/" + s.name + ".png");
+            if (perFile[s.name] > 0) o << " group " << perFile[s.name];
+            o << "\n";
+        }
         for (const game::ObjectDecl& d : game::objects()) {
             o << "object " << d.name << " index " << d.index;
             if (d.parent) o << " parent " << d.parent;
