@@ -56,7 +56,7 @@ struct PictureSettings {
     size_t budget = size_t(64) << 20;
     // Decoded pictures made textures as a frame begins: this many bytes of
     // them (at least one picture).
-    size_t installPerFrame = size_t(8) << 20;
+    size_t installPerFrame = size_t(1) << 20;
     // Large decoded blocks are freed on the decoding threads.
     bool freeOnThreads = true;
 };

@@ -150,7 +150,9 @@ TEST(ArtDropIns, ADropInReplacesThePlaceholderUntilItIsRemoved) {
 TEST(ArtDropIns, ALargeDropInIsPackedInFilesOfWholeFrames) {
     hub::Scratch s;
     copySources(s.path("data"));
-    const int frames = 8, w = 340, h = 242;  // spr_434_slides_02: 2.5 MiB in all
+    // spr_434_slides_02: 8 frames of 340 x 242, more than the 256 KiB of
+    // pixels a packed file holds: a file a frame.
+    const int frames = 8, w = 340, h = 242, perFile = 1;
     plat::Image strip{w * frames, h, std::vector<uint8_t>(size_t(w) * frames * h * 4)};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w * frames; ++x) {
@@ -167,21 +169,22 @@ TEST(ArtDropIns, ALargeDropInIsPackedInFilesOfWholeFrames) {
     ASSERT_EQ(p.code, 0) << p.err;
     EXPECT_NE(bytes(s.path("out/game.ios"))
                   .find("sprite spr_434_slides_02 frames 8 size 340 242 picture "
-                        "\"sprites/spr_434_slides_02.png\" group 3"),
+                        "\"sprites/spr_434_slides_02.png\" group 1"),
               std::string::npos);
     EXPECT_FALSE(fs::exists(s.path("out/sprites/spr_434_slides_02.png")));
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k * perFile < frames; ++k) {
         SCOPED_TRACE("file " + std::to_string(k));
         plat::Image part =
             hub::readPng(s.path("out/sprites/spr_434_slides_02-" + std::to_string(k) + ".png"));
-        int count = k < 2 ? 3 : 2;
+        int count = std::min(perFile, frames - k * perFile);
         ASSERT_EQ(part.w, w * count);
         ASSERT_EQ(part.h, h);
         for (int y = 0; y < h; ++y)
-            ASSERT_EQ(
-                0, std::memcmp(&part.rgba[size_t(y) * size_t(part.w) * 4],
-                               &strip.rgba[(size_t(y) * size_t(strip.w) + size_t(3 * k * w)) * 4],
-                               size_t(part.w) * 4))
+            ASSERT_EQ(0,
+                      std::memcmp(
+                          &part.rgba[size_t(y) * size_t(part.w) * 4],
+                          &strip.rgba[(size_t(y) * size_t(strip.w) + size_t(k * perFile * w)) * 4],
+                          size_t(part.w) * 4))
                 << "row " << y;
     }
     hub::Game g(s.path("out/game.ios"));
@@ -190,8 +193,8 @@ TEST(ArtDropIns, ALargeDropInIsPackedInFilesOfWholeFrames) {
     fs::remove(s.path("data/art/spr_434_slides_02.png"));
     p = pack(s);
     ASSERT_EQ(p.code, 0) << p.err;
-    EXPECT_EQ(bytes(s.path("out/sprites/spr_434_slides_02-2.png")),
-              bytes(GAME_BINARY_DIR "/sprites/spr_434_slides_02-2.png"))
+    EXPECT_EQ(bytes(s.path("out/sprites/spr_434_slides_02-7.png")),
+              bytes(GAME_BINARY_DIR "/sprites/spr_434_slides_02-7.png"))
         << "the placeholder is not back";
 }
 

@@ -137,7 +137,7 @@ TEST_P(Diagnosis, AOneSlideSectionOneHidesTheNextArrowFromItsCreateAndNeitherArr
     gt::DataFolder data(gt::replaceOnce(
         gt::readText(gt::kGameFile),
         "sprite spr_431_slides_01 frames 6 size 340 242 picture \"sprites/spr_431_slides_01.png\" "
-        "group 3",
+        "group 1",
         "sprite spr_431_slides_01 frames 2 size 340 242"));
     Game g(data.gameFile());
     g.enter(r.name, language);

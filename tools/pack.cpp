@@ -61,7 +61,7 @@ std::string join(const std::vector<Tok>& t, size_t from = 0) {
 // A sprite's frames are packed in picture files of at most this many bytes
 // of decoded pixels (a frame larger than that has a file of its own), so that
 // entering a room decodes little more than the frames it shows.
-constexpr size_t kPictureFileBytes = size_t(1) << 20;
+constexpr size_t kPictureFileBytes = size_t(256) << 10;
 
 // Frames per picture file for frames of w x h, or 0 when one file holds
 // them all.
