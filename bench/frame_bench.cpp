@@ -11,6 +11,10 @@
 //                         after_max_ms is the slowest of the next 60 frames,
 //                         run at 60 a second as in a window, while the rest
 //                         of the room's pictures are decoded and made textures
+//   Piece/ROOM/PIECE      the same entry, for the rooms that decode the most
+//                         at once, with each piece of the picture path (see
+//                         bench/pieces.h) as the game has it (as_is) and
+//                         changed, one after the other for each room
 //
 // The frame budget at 60 frames a second is 16.7 ms.
 #include <benchmark/benchmark.h>
@@ -22,6 +26,7 @@
 #include <thread>
 
 #include "bench/bench_game.h"
+#include "bench/pieces.h"
 
 namespace {
 
@@ -47,12 +52,15 @@ void frames(benchmark::State& state, const std::string& room, bool changed) {
     if (g->room() != room) state.SkipWithError(("the game left " + room).c_str());
 }
 
-void enter(benchmark::State& state, const std::string& room) {
+void enter(benchmark::State& state, const std::string& room, const bench::Piece& piece) {
     double afterMax = 0;
+    bench::applyProcessWide(piece, false);
+    eng::Options opts;
+    opts.pictures = piece.pictures;
     for (auto _ : state) {
         std::unique_ptr<bench::Game> g;
         try {
-            g = std::make_unique<bench::Game>();
+            g = std::make_unique<bench::Game>(opts);
         } catch (const std::exception& ex) {
             state.SkipWithError(("the game does not start: " + std::string(ex.what())).c_str());
             break;
@@ -81,6 +89,7 @@ void enter(benchmark::State& state, const std::string& room) {
         g.reset();  // the next game starts from nothing, as a player's run does
     }
     state.counters["after_max_ms"] = afterMax;
+    plat::setHugePageAdvice(true);
 }
 
 }  // namespace
@@ -98,11 +107,23 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("Frame/" + room + "/unchanged").c_str(), frames, room, false)
             ->Unit(benchmark::kMillisecond);
     }
+    const std::vector<bench::Piece> pieces = bench::pieces();
     for (const std::string& room : rooms)
-        benchmark::RegisterBenchmark(("Enter/" + room).c_str(), enter, room)
+        benchmark::RegisterBenchmark(("Enter/" + room).c_str(), enter, room, pieces[0])
             ->UseManualTime()
             ->Iterations(6)
             ->Unit(benchmark::kMillisecond);
+    for (const char* room :
+         {"r1_title", "r_glossary", "r_quiz", "r412_meat_inspection", "r308_pig_trading",
+          "r310_health_facility", "r3092_how_to_construct_a_pig_pen", "r4_town"})
+        for (const bench::Piece& p : pieces)
+            if (bench::applyProcessWide(p, false))
+                benchmark::RegisterBenchmark(("Piece/" + std::string(room) + "/" + p.name).c_str(),
+                                             enter, std::string(room), p)
+                    ->UseManualTime()
+                    ->Iterations(6)
+                    ->Unit(benchmark::kMillisecond);
+    plat::setHugePageAdvice(true);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

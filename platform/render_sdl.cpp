@@ -19,7 +19,6 @@
 #include <memory>
 #include <utility>
 
-#include "platform/big_memory.h"
 #include "platform/render_sdl_impl.h"
 
 namespace plat {
@@ -79,7 +78,6 @@ std::unique_ptr<Renderer> Renderer::create(Mode mode, const std::string& title, 
               " is out of range (1..16384)";
         return nullptr;
     }
-    useHugePagesForSdl();
     auto impl = std::make_unique<Impl>();
     Impl& m = *impl;
     m.mode = mode;
