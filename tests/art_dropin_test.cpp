@@ -126,7 +126,12 @@ TEST(ArtDropIns, ADropInReplacesThePlaceholderUntilItIsRemoved) {
 
         Packed p = pack(s);
         ASSERT_EQ(p.code, 0) << p.err;
-        EXPECT_EQ(bytes(s.path("out/sprites/" + file)), bytes(s.path("data/art/" + file)));
+        // Packed as it is, or cut into files of whole frames (the labels).
+        if (fs::exists(s.path("out/sprites/" + file)))
+            EXPECT_EQ(bytes(s.path("out/sprites/" + file)), bytes(s.path("data/art/" + file)));
+        else
+            EXPECT_EQ(hub::packedStrip(s.path("out/sprites"), c.sprite).rgba,
+                      hub::readPng(s.path("data/art/" + file)).rgba);
         EXPECT_FALSE(fs::exists(s.path("out/sprites/spr_gone_long_ago.png")));
         // The packed data loads with it, by the loader's own checks.
         hub::Game g(s.path("out/game.ios"));
@@ -135,11 +140,14 @@ TEST(ArtDropIns, ADropInReplacesThePlaceholderUntilItIsRemoved) {
         fs::remove(s.path("data/art/" + file));
         p = pack(s);
         ASSERT_EQ(p.code, 0) << p.err;
-        plat::Image placeholder = hub::readPng(s.path("out/sprites/" + file));
+        plat::Image placeholder = hub::packedStrip(s.path("out/sprites"), c.sprite);
         EXPECT_EQ(placeholder.w, c.w);
         EXPECT_EQ(placeholder.h, c.h);
-        EXPECT_EQ(bytes(s.path("out/sprites/" + file)), bytes(GAME_BINARY_DIR "/sprites/" + file))
-            << "the placeholder is not back";
+        std::vector<std::string> packed = hub::packedFiles(s.path("out/sprites"), c.sprite),
+                                 built = hub::packedFiles(GAME_BINARY_DIR "/sprites", c.sprite);
+        ASSERT_EQ(packed.size(), built.size());
+        for (size_t k = 0; k < packed.size(); ++k)
+            EXPECT_EQ(bytes(packed[k]), bytes(built[k])) << "the placeholder is not back";
     }
 }
 

@@ -5,9 +5,7 @@
 // they do with the mark away).
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <ostream>
 #include <string>
@@ -16,29 +14,6 @@
 #include "tests/support/hub_fixture.h"
 
 namespace {
-
-// A sprite's packed strip of frames: its one picture file, or its files of
-// a few frames each put side by side again.
-plat::Image packedStrip(const std::string& sprite) {
-    const std::string base = GAME_BINARY_DIR "/sprites/" + sprite;
-    if (std::filesystem::exists(base + ".png")) return hub::readPng(base + ".png");
-    plat::Image strip;
-    std::vector<plat::Image> files;
-    for (int k = 0; std::filesystem::exists(base + "-" + std::to_string(k) + ".png"); ++k) {
-        files.push_back(hub::readPng(base + "-" + std::to_string(k) + ".png"));
-        strip.w += files.back().w;
-        strip.h = files.back().h;
-    }
-    strip.rgba.resize(size_t(strip.w) * size_t(strip.h) * 4);
-    int x = 0;
-    for (const plat::Image& f : files) {
-        for (int y = 0; y < f.h; ++y)
-            std::copy_n(f.rgba.begin() + ptrdiff_t(y) * f.w * 4, size_t(f.w) * 4,
-                        strip.rgba.begin() + (ptrdiff_t(y) * strip.w + x) * 4);
-        x += f.w;
-    }
-    return strip;
-}
 
 struct Rect {
     int x1, y1, x2, y2;  // [x1, x2) x [y1, y2)
@@ -155,7 +130,7 @@ TEST_P(SeeThrough, WhatLiesUnderTheMarkStaysReadable) {
     ASSERT_EQ(a.w, 1024);
     ASSERT_EQ(b.w, 1024);
     if (c.picture.sprite) {
-        plat::Image p = packedStrip(c.picture.sprite);
+        plat::Image p = hub::packedStrip(GAME_BINARY_DIR "/sprites", c.picture.sprite);
         int fw = p.w / c.picture.frames;
         for (int y = 0; y < p.h; ++y)
             for (int x = 0; x < fw; ++x)
@@ -168,7 +143,7 @@ TEST_P(SeeThrough, WhatLiesUnderTheMarkStaysReadable) {
 
     // The mark is on screen: its border's colour at its edge, taken from its
     // picture (each frame's top left pixel).
-    plat::Image mark = packedStrip(c.sprite);
+    plat::Image mark = hub::packedStrip(GAME_BINARY_DIR "/sprites", c.sprite);
     std::vector<plat::Color> own;
     for (int f = 0; f < c.frames; ++f) own.push_back(at(mark, f * mark.w / c.frames, 0));
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -219,6 +220,35 @@ plat::Image readPng(const std::string& path) {
     if (!plat::decodePng(bytes.data(), bytes.size(), img, err))
         throw std::runtime_error(path + ": " + err);
     return img;
+}
+
+std::vector<std::string> packedFiles(const std::string& spritesDir, const std::string& sprite) {
+    const std::string base = spritesDir + "/" + sprite;
+    if (std::filesystem::exists(base + ".png")) return {base + ".png"};
+    std::vector<std::string> files;
+    for (int k = 0; std::filesystem::exists(base + "-" + std::to_string(k) + ".png"); ++k)
+        files.push_back(base + "-" + std::to_string(k) + ".png");
+    return files;
+}
+
+plat::Image packedStrip(const std::string& spritesDir, const std::string& sprite) {
+    std::vector<plat::Image> parts;
+    plat::Image strip;
+    for (const std::string& f : packedFiles(spritesDir, sprite)) {
+        parts.push_back(readPng(f));
+        strip.w += parts.back().w;
+        strip.h = parts.back().h;
+    }
+    if (parts.empty()) throw std::runtime_error(spritesDir + ": no picture of " + sprite);
+    strip.rgba.resize(size_t(strip.w) * size_t(strip.h) * 4);
+    int x = 0;
+    for (const plat::Image& part : parts) {
+        for (int y = 0; y < part.h; ++y)
+            std::copy_n(part.rgba.begin() + ptrdiff_t(y) * part.w * 4, size_t(part.w) * 4,
+                        strip.rgba.begin() + (ptrdiff_t(y) * strip.w + x) * 4);
+        x += part.w;
+    }
+    return strip;
 }
 
 int differing(const plat::Image& a, const plat::Image& b, int x1, int y1, int x2, int y2) {

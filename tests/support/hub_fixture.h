@@ -123,6 +123,11 @@ private:
 // --- pictures
 
 plat::Image readPng(const std::string& path);  // throws naming the file
+// The packed picture files of a sprite in a packed sprites/ folder: its one
+// strip, SPRITE.png, or its files of a few frames each, SPRITE-0.png ...
+std::vector<std::string> packedFiles(const std::string& spritesDir, const std::string& sprite);
+// Its strip of frames, those files side by side again.
+plat::Image packedStrip(const std::string& spritesDir, const std::string& sprite);
 // How many pixels of the rectangle [x1, x2) x [y1, y2) differ between two pictures.
 int differing(const plat::Image& a, const plat::Image& b, int x1, int y1, int x2, int y2);
 
