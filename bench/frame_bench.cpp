@@ -89,7 +89,6 @@ void enter(benchmark::State& state, const std::string& room, const bench::Piece&
         g.reset();  // the next game starts from nothing, as a player's run does
     }
     state.counters["after_max_ms"] = afterMax;
-    plat::setHugePageAdvice(true);
 }
 
 }  // namespace
@@ -123,7 +122,6 @@ int main(int argc, char** argv) {
                     ->UseManualTime()
                     ->Iterations(6)
                     ->Unit(benchmark::kMillisecond);
-    plat::setHugePageAdvice(true);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

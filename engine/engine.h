@@ -49,16 +49,20 @@ namespace key = plat::key;
 struct PictureSettings {
     // Decoding threads in the background; 0: pictures are decoded on the
     // game's thread as they are drawn (or awaited); -1: as many as the
-    // machine has cores, at most kMostThreads.
-    int threads = -1;
+    // machine has cores, at most kMostThreads. 0 unless set: measured on a
+    // shared machine, entries and the frames after them were quicker
+    // without threads (see the README).
+    int threads = 0;
     static constexpr size_t kMostThreads = 6;
-    // The pictures held as textures and those on their way, as decoded RGBA.
-    size_t budget = size_t(64) << 20;
+    // One budget for the memory pictures take: those held as textures,
+    // those on their way (decoding, or decoded and not yet textures), as
+    // decoded RGBA, and the renderer's scaled copies of them. The copies
+    // get a third of it, the pictures the rest (setPictureBudget changes
+    // the pictures' share alone).
+    size_t budget = size_t(96) << 20;
     // Decoded pictures made textures as a frame begins: this many bytes of
     // them (at least one picture).
     size_t installPerFrame = size_t(1) << 20;
-    // Large decoded blocks are freed on the decoding threads.
-    bool freeOnThreads = true;
 };
 
 // The frame of a sprite of `frames` frames that an image index shows.

@@ -48,7 +48,8 @@ PictureCache::PictureCache(const GameData& data, const std::string& dir, plat::R
       settings_(settings),
       report_(std::move(report)),
       decoder_(decodePictureFile),
-      budget_(settings.budget) {
+      budget_(settings.budget - settings.budget / 3) {
+    renderer.setScaledCopyBudget(settings.budget / 3);
     sprites_.resize(data.sprites.size());
     for (size_t i = 0; i < data.sprites.size(); ++i) {
         const SpriteDef& s = data.sprites[i];
@@ -110,16 +111,8 @@ DecodedPicture PictureCache::decode(const PictureFile& f) const {
 void PictureCache::run() {
     std::unique_lock<std::mutex> lock(m_);
     for (;;) {
-        wake_.wait(lock, [&] { return stop_ || !trash_.empty() || !queue_.empty(); });
+        wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
         if (stop_) return;
-        if (!trash_.empty()) {
-            std::vector<uint8_t> pixels = std::move(trash_.back());
-            trash_.pop_back();
-            lock.unlock();
-            pixels = {};  // returning a large block to the system takes a while
-            lock.lock();
-            continue;
-        }
         size_t i = queue_.front();
         queue_.pop_front();
         Entry& e = entries_[i];
@@ -141,13 +134,6 @@ void PictureCache::run() {
         }
         // Whoever waits learns that a decode ended, wanted or not.
         finished_.notify_all();
-    }
-}
-
-void PictureCache::discard(std::vector<uint8_t>&& pixels) {
-    if (settings_.freeOnThreads && threadCount_ > 0 && pixels.capacity() >= (size_t(1) << 20)) {
-        trash_.push_back(std::move(pixels));
-        wake_.notify_one();
     }
 }
 
@@ -191,7 +177,6 @@ void PictureCache::roomStarts(const std::vector<int>& sprites,
         }
         e.way = Way::Idle;
         pending_ -= e.file.bytes();
-        discard(std::move(e.decoded.image.rgba));
         e.decoded = {};
         it = done_.erase(it);
     }
@@ -274,10 +259,6 @@ void PictureCache::install(size_t i, DecodedPicture&& d) {
             err = "its size changed since the game started: it is " + sizeText(rw, rh) + ", not " +
                   sizeText(w, h);
         }
-    }
-    if (d.image.rgba.capacity() > 0) {
-        std::lock_guard<std::mutex> lock(m_);
-        discard(std::move(d.image.rgba));
     }
     d = {};
     if (t < 0) {

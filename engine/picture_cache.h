@@ -127,7 +127,6 @@ private:
     void installDone(size_t bytes);  // decoded pictures made textures, at least one
     void release(size_t needed);     // down to the budget less `needed`
     void dropTexture(size_t i);
-    void discard(std::vector<uint8_t>&& pixels);  // the lock held
 
     plat::Renderer& renderer_;
     PictureSettings settings_;
@@ -147,7 +146,6 @@ private:
     std::deque<size_t> done_;           // Decoded, in the order they ended
     size_t pending_ = 0;                // bytes Queued, Decoding or Decoded
     size_t waiting_ = 0;
-    std::vector<std::vector<uint8_t>> trash_;  // pixels the threads free
     bool stop_ = false;
     size_t threadCount_ = 0;
     std::vector<std::thread> threads_;

@@ -1,7 +1,5 @@
 #include "platform/png.h"
 
-#include "platform/big_memory.h"
-
 #include <libdeflate.h>
 
 #include <algorithm>
@@ -202,9 +200,7 @@ PngRead readPngRgba(const void* data, size_t len, Image& out, std::string& err, 
     // RGBA rows unfilter in place into the front of the inflated data; RGB
     // rows are inflated apart and widened into the picture.
     std::vector<uint8_t> pixels;
-    pixels.reserve(bpp == 4 ? rawSize : size_t(h) * rowOut);
-    adviseHugePages(pixels.data(), pixels.capacity());
-    pixels.resize(pixels.capacity());
+    pixels.resize(bpp == 4 ? rawSize : size_t(h) * rowOut);
     std::vector<uint8_t> raw(bpp == 4 ? 0 : rawSize);
     uint8_t* inflated = bpp == 4 ? pixels.data() : raw.data();
     size_t got = 0;

@@ -97,6 +97,9 @@ public:
     // slow); off: the backend's own scaling every time. The same picture.
     void setFastScaling(bool on);
     bool fastScaling() const;
+    // The memory the pre-scaled copies take at most, as RGBA (32 MiB unless
+    // set); the oldest go first past it.
+    void setScaledCopyBudget(size_t bytes);
     // Replaces the texture's pixels with w*h RGBA pixels read from data.
     bool updateTexture(TextureId t, const void* rgba, int pitch);
     // Simulates the graphics system dropping every render target (debug/test hook).

@@ -13,15 +13,6 @@
 
 namespace plat {
 
-namespace {
-
-// Pre-scaled copies of pictures for the software renderer: at most this many
-// pixels in all, and none larger than a quarter of that.
-constexpr size_t kScaledPixelBudget = size_t(8) << 20;
-constexpr size_t kScaledPixelsMax = kScaledPixelBudget / 4;
-
-}  // namespace
-
 SDL_FRect snap(const RectF& r) {
     float x0 = std::floor(r.x + 0.5f), y0 = std::floor(r.y + 0.5f);
     float x1 = std::floor(r.x + r.w + 0.5f), y1 = std::floor(r.y + r.h + 0.5f);
@@ -53,7 +44,7 @@ SDL_Texture* Renderer::Impl::scaledCopy(TextureId id, int part, SDL_Texture* tex
         return it->second.tex;
     }
     size_t px = size_t(dw) * size_t(dh);
-    while (!scaled.empty() && scaledPixels + px > kScaledPixelBudget) {
+    while (!scaled.empty() && scaledPixels + px > scaledPixelBudget) {
         auto oldest = scaled.begin();
         for (auto j = scaled.begin(); j != scaled.end(); ++j)
             if (j->second.lastUse < oldest->second.lastUse) oldest = j;
@@ -99,7 +90,7 @@ void Renderer::Impl::blit(TextureId id, const Tex& tx, int part, const SDL_Rect&
     SDL_BlendMode mode = p.opaque && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     int dw = int(d.w), dh = int(d.h);
     if (fastScaling && tx.still && (dw != s.w || dh != s.h) &&
-        size_t(dw) * size_t(dh) <= kScaledPixelsMax) {
+        size_t(dw) * size_t(dh) <= scaledPixelBudget / 4) {
         if (SDL_Texture* copy = scaledCopy(id, part, tex, s, dw, dh)) {
             SDL_SetTextureColorMod(copy, tint.r, tint.g, tint.b);
             SDL_SetTextureAlphaMod(copy, tint.a);
@@ -185,6 +176,11 @@ void Renderer::setFastScaling(bool on) {
 }
 
 bool Renderer::fastScaling() const { return impl_->fastScaling; }
+
+void Renderer::setScaledCopyBudget(size_t bytes) {
+    impl_->scaledPixelBudget = bytes / 4;
+    impl_->dropScaled(-1);
+}
 
 void Renderer::clear(Color c) {
     FrameCmd cmd;

@@ -104,6 +104,9 @@ struct Renderer::Impl final : FrameDrawer {
     bool fastScaling = false;  // scaled pictures through pre-scaled copies
     std::unordered_map<ScaledKey, Scaled, ScaledHash> scaled;
     size_t scaledPixels = 0;
+    // At most this many pixels of pre-scaled copies in all, and none larger
+    // than a quarter of that.
+    size_t scaledPixelBudget = size_t(8) << 20;
     uint64_t scaledUses = 0;
 
     // ---- Fonts and text ----

@@ -87,6 +87,7 @@ TEST(EnginePictures, AHiddenLayerShownLaterShowsItsPictureAtOnce) {
     for (int shownAt = 0; shownAt < 3; ++shownAt) {
         SCOPED_TRACE("shown in frame " + std::to_string(shownAt));
         TestGame g;
+        g.pictures.threads = 2;  // decoded in the background
         pictures(g, 4);
         g.room("r1", R"(layer "Back" depth 100 background p0 stretch
 layer "Off" depth 50 visible 0 background p1 at 100 0
@@ -111,6 +112,7 @@ TEST(EnginePictures, ALargePictureShownWhileItIsMadeShowsRight) {
     for (int shownAt : {0, 1, 2, 4}) {
         SCOPED_TRACE("shown in frame " + std::to_string(shownAt));
         TestGame g;
+        g.pictures.threads = 2;  // decoded in the background
         g.writePng("pics/big.png", fx::strip(256, 256, colours));
         g.sprite("big frames 40 size 256 256 picture \"pics/big.png\"");
         g.object("a", {}, "sprite big");
@@ -141,6 +143,7 @@ TEST(EnginePictures, APictureBrokenAfterTheStartIsSaidOnceAndDrawnAsABox) {
     for (const char* damage : {"resized", "garbage"}) {
         SCOPED_TRACE(damage);
         TestGame g;
+        g.pictures.threads = 2;  // decoded in the background
         pictures(g, 3);
         g.room("r1", R"(layer "Back" depth 100 background p0 stretch
 layer "Off" depth 50 visible 0 background p1 at 100 0
@@ -179,6 +182,7 @@ TEST(EnginePictures, LeavingARoomWhileItsPicturesDecode) {
     for (Case c : {Case{0, false}, Case{6 * kPicture, true}}) {
         SCOPED_TRACE("budget " + std::to_string(c.budget));
         TestGame g;
+        g.pictures.threads = 2;  // decoded in the background
         pictures(g, 6);
         g.room("r1", R"(layer "Back" depth 100 background p0 stretch
 layer "Off" depth 50 visible 0 background p1
