@@ -19,36 +19,35 @@ namespace bench {
 struct Piece {
     std::string name;
     eng::PictureSettings pictures;  // the engine's settings with it
-    // Large blocks mapped on their own, as the game's main sets it
-    // (process-wide).
-    bool mmapThreshold = true;
+    // The C library's mmap threshold set to 256 KiB, large blocks mapped on
+    // their own (process-wide; the game leaves it alone).
+    bool mmapThreshold = false;
 };
 
 inline std::vector<Piece> pieces() {
     std::vector<Piece> p;
-    p.push_back({"as_is", {}, true});
+    p.push_back({"as_is", {}, false});
     for (int threads : {1, 6}) {
-        Piece t{"threads_" + std::to_string(threads), {}, true};
+        Piece t{"threads_" + std::to_string(threads), {}, false};
         t.pictures.threads = threads;
         p.push_back(t);
     }
-    Piece all{"threads_6_made_at_once", {}, true};  // no cap on what a frame makes
+    Piece all{"threads_6_made_at_once", {}, false};  // no cap on what a frame makes
     all.pictures.threads = 6;
     all.pictures.installPerFrame = SIZE_MAX;
     p.push_back(all);
-    p.push_back({"no_mmap_threshold", {}, false});
+    p.push_back({"mmap_threshold", {}, true});
     return p;
 }
 
 // Applies what is process-wide; true if the piece can be measured in this
-// process. The allocator's threshold, once set, cannot be unset: a process
-// that measures with it (ownProcess false) sets it once, as the game does,
-// and one without it runs in a process of its own.
+// process. The allocator's threshold, once set, cannot be unset: it is
+// measured only in a process of its own.
 inline bool applyProcessWide(const Piece& p, bool ownProcess) {
-    if (!p.mmapThreshold) return ownProcess;
+    if (!p.mmapThreshold) return true;
+    if (!ownProcess) return false;
 #if defined(__GLIBC__)
-    static const bool once = mallopt(M_MMAP_THRESHOLD, 256 * 1024) != 0;
-    (void)once;
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
     return true;
 }
