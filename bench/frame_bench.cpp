@@ -7,10 +7,9 @@
 //   Enter/ROOM            from a freshly started game on the title: the frame
 //                         that ends with the room starting plus the room's
 //                         first frame, drawn (what it shows is decoded within
-//                         these two frames, the rest in the background);
+//                         these two frames);
 //                         after_max_ms is the slowest of the next 60 frames,
-//                         run at 60 a second as in a window, while the rest
-//                         of the room's pictures are decoded and made textures
+//                         run at 60 a second as in a window
 //   Piece/ROOM/PIECE      the same entry, for the rooms that decode the most
 //                         at once, with each piece of the picture path (see
 //                         bench/pieces.h) as the game has it (as_is) and

@@ -2,12 +2,14 @@
 // state in one place, from not loaded through queued, decoding and decoded
 // to held (a texture) or broken (drawn as its sprite's plain box).
 //
-// A room's pictures start decoding as it starts, on threads in the
-// background, what it shows at once first; drawing a picture that is not
-// held yet decodes it at once, or waits for the thread that has it, so what
-// a frame shows never depends on how fast the threads are. Textures are made
-// on the game's thread only: a decoded picture becomes a texture when it is
-// first drawn, or a few MiB of them as each frame begins.
+// With no decoding threads (the default) a file is decoded on the game's
+// thread when a frame first draws it. With threads, a room's files start
+// decoding in the background as it starts, what it shows at once first,
+// and drawing a file that is not held yet decodes it at once, or waits for
+// the thread that has it, so what a frame shows never depends on how fast
+// the threads are. Textures are made on the game's thread only: a decoded
+// file becomes a texture when it is first drawn, or a few MiB of them as
+// each frame begins.
 //
 // One memory budget covers the pictures held and those being decoded or
 // waiting to become textures: a room's pictures are decoded ahead only while
