@@ -73,17 +73,6 @@ public:
     TextureId createTextureFromPng(const void* data, size_t len, int& w, int& h, std::string& err,
                                    int cellWidth = 0);
     TextureId createTextureFromImage(const Image& img, std::string& err, int cellWidth = 0);
-    // The same texture with its parts made later, so that no one frame pays
-    // for all of a large picture: it keeps the image's pixels (taken from
-    // img) and makes each part when it is first drawn, or when buildTexture
-    // makes the next ones: the next part and as many more as fit in `bytes`
-    // (the bytes made go to *made). Build says whether parts remain, or all
-    // are made (the pixels are let go), or one could not be made: then the
-    // texture is destroyed and err says why (what drew it meanwhile left the
-    // part out).
-    enum class Build { More, Done, Failed };
-    TextureId createTextureLater(Image&& img, std::string& err, int cellWidth = 0);
-    Build buildTexture(TextureId t, size_t bytes, std::string& err, size_t* made = nullptr);
     TextureId createTarget(int w, int h);  // a texture that can be drawn into; -1 on failure
     void destroyTexture(TextureId t);
     bool textureValid(TextureId t) const;  // false after destroy or after the target was lost

@@ -156,7 +156,7 @@ void Renderer::Impl::copy(TextureId id, Tex& tx, SDL_Rect src, const SDL_FRect& 
         Part& p = tx.parts[i];
         int x0 = std::max(src.x, p.x), x1 = std::min(src.x + src.w, p.x + p.w);
         int y0 = std::max(src.y, p.y), y1 = std::min(src.y + src.h, p.y + p.h);
-        if (x0 >= x1 || y0 >= y1 || !makeLater(tx, p)) continue;
+        if (x0 >= x1 || y0 >= y1) continue;
         SDL_Rect s{x0 - p.x, y0 - p.y, x1 - x0, y1 - y0};
         if (x1 - x0 == src.w && y1 - y0 == src.h) {  // the whole rectangle is in this part
             blit(id, tx, int(i), s, d, tint);

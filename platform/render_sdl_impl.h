@@ -1,7 +1,7 @@
 // The SDL renderer's private state, shared by its files, one group per
 // concern:
 //   render_sdl.cpp           the output (window or offscreen), its frames, reading it back
-//   render_sdl_textures.cpp  the texture store: pictures in parts, parts made later, targets
+//   render_sdl_textures.cpp  the texture store: pictures in parts, targets
 //   render_sdl_draw.cpp      drawing commands, with pre-scaled copies for the software renderer
 //   render_sdl_text.cpp      fonts and the cache of rendered text lines
 //   render_sdl_input.cpp     event polling and key mapping
@@ -66,11 +66,6 @@ struct Renderer::Impl final : FrameDrawer {
         bool target = false;
         bool still = true;     // never written since it was made: pre-scaled copies stay right
         uint64_t version = 0;  // counts the writes into it
-        // A picture whose parts are made later: its pixels until they all
-        // are, how many are not, and why one could not be made.
-        Image source;
-        size_t unmade = 0;
-        std::string fault;
         void destroy() {
             for (Part& p : parts)
                 if (p.tex) SDL_DestroyTexture(p.tex);
@@ -143,7 +138,6 @@ struct Renderer::Impl final : FrameDrawer {
     Tex plan(int w, int h, int cellW) const;
     bool makePart(Tex& t, Part& p, const uint8_t* pixels, int pitch, bool opaque, const char* what,
                   std::string& err);
-    bool makeLater(Tex& t, Part& p);
     TextureId fromSurface(SDL_Surface* rgba, const char* what, std::string& err, int cellW,
                           bool opaque = false);
     // A texture is about to change: a recorded frame that may show it is

@@ -1,6 +1,5 @@
 // The SDL renderer's texture store: pictures kept as one texture or as
-// several parts, parts made later from a picture's pixels, and the textures
-// that can be drawn into.
+// several parts, and the textures that can be drawn into.
 #include "platform/render.h"
 
 #include <SDL.h>
@@ -16,8 +15,7 @@ namespace plat {
 namespace {
 
 // Pictures are kept in parts of at most about this many bytes, cut between
-// their cells where a cell is smaller, so that making one a part at a time
-// costs no frame much.
+// their cells where a cell is smaller.
 constexpr size_t kPartBytesMax = size_t(4) << 20;
 
 }  // namespace
@@ -97,21 +95,6 @@ bool Renderer::Impl::makePart(Tex& t, Part& p, const uint8_t* pixels, int pitch,
     return true;
 }
 
-// A part of a picture made later, from the pixels the picture keeps
-// until all its parts are made; false if it cannot be (the picture
-// remembers why).
-bool Renderer::Impl::makeLater(Tex& t, Part& p) {
-    if (p.tex) return true;
-    if (!t.fault.empty() || t.source.rgba.empty()) return false;
-    std::string err;
-    if (!makePart(t, p, t.source.rgba.data(), t.w * 4, t.source.opaque, "a picture", err)) {
-        t.fault = err;
-        return false;
-    }
-    if (t.unmade && --t.unmade == 0) t.source = {};
-    return true;
-}
-
 TextureId Renderer::Impl::fromSurface(SDL_Surface* rgba, const char* what, std::string& err,
                                       int cellW, bool opaque) {
     Tex t = plan(rgba->w, rgba->h, cellW);
@@ -153,42 +136,6 @@ TextureId Renderer::createTextureFromImage(const Image& img, std::string& err, i
     TextureId id = impl_->fromSurface(s, "createTextureFromImage", err, cellWidth, img.opaque);
     SDL_FreeSurface(s);
     return id;
-}
-
-TextureId Renderer::createTextureLater(Image&& img, std::string& err, int cellWidth) {
-    if (!checkImage(img, "createTextureLater", err)) return -1;
-    Impl& m = *impl_;
-    Impl::Tex t = m.plan(img.w, img.h, cellWidth);
-    t.unmade = t.parts.size();
-    t.source = std::move(img);
-    img = {};
-    return m.add(std::move(t));
-}
-
-Renderer::Build Renderer::buildTexture(TextureId t, size_t bytes, std::string& err, size_t* made) {
-    Impl& m = *impl_;
-    if (made) *made = 0;
-    auto it = m.textures.find(t);
-    if (it == m.textures.end()) {
-        err = "buildTexture: there is no texture " + std::to_string(t);
-        return Build::Failed;
-    }
-    Impl::Tex& tx = it->second;
-    size_t done = 0;
-    for (Impl::Part& p : tx.parts) {
-        if (p.tex) continue;
-        size_t partBytes = size_t(p.w) * size_t(p.h) * 4;
-        if (done > 0 && partBytes > bytes - std::min(done, bytes)) break;
-        if (!m.makeLater(tx, p)) break;
-        done += partBytes;
-    }
-    if (made) *made = done;
-    if (!tx.fault.empty()) {
-        err = tx.fault;
-        destroyTexture(t);
-        return Build::Failed;
-    }
-    return tx.unmade ? Build::More : Build::Done;
 }
 
 TextureId Renderer::createTarget(int w, int h) {
@@ -251,8 +198,6 @@ bool Renderer::updateTexture(TextureId t, const void* rgba, int pitch) {
     const Impl::Tex& tx = it->second;
     if (pitch <= 0) pitch = tx.w * 4;
     if (!tx.target) {
-        for (Impl::Part& p : it->second.parts)  // parts not made yet are made first
-            if (!m.makeLater(it->second, p)) return false;
         m.dropScaled(t);
         it->second.still = false;
         for (Impl::Part& p : it->second.parts) p.opaque = false;

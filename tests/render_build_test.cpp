@@ -1,11 +1,9 @@
-// Pictures made into textures a part at a time: a strip of several MiB is
-// kept in parts cut between its frames, and making its parts later, in steps
-// of any size or as they are drawn, gives the texture made at once. An
+// Large pictures as textures: a strip of several MiB is kept in parts cut
+// between its frames, each frame drawn (tinted too) from its part. An
 // opaque picture is copied rather than blended, to the same pixels.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,85 +50,11 @@ TEST_F(RenderBuild, AStripOfSeveralMiBIsKeptInPartsCutBetweenFrames) {
     ASSERT_GE(t, 0) << err;
     EXPECT_EQ(r->textureParts(t), 2);
     for (int cell : {0, 15, 16, 19}) EXPECT_TRUE(same(drawn(t, cell), cellColour(cell))) << cell;
-}
-
-struct StepCase {
-    size_t bytes;  // made a call
-    int calls;     // until done
-    friend void PrintTo(const StepCase& c, std::ostream* o) { *o << c.bytes << " bytes a call"; }
-};
-
-class RenderBuildSteps : public RenderBuild, public testing::WithParamInterface<StepCase> {};
-
-// Whatever the step, the texture has the same parts and frames as one made
-// at once.
-TEST_P(RenderBuildSteps, MadeInStepsItIsTheTextureMadeAtOnce) {
-    Image img = strip(40);  // 10 MiB: parts of 16, 16 and 8 frames
-    plat::TextureId once = r->createTextureFromImage(img, err, kCell);
-    ASSERT_GE(once, 0) << err;
-    Image moved = img;
-    plat::TextureId t = r->createTextureLater(std::move(moved), err, kCell);
-    ASSERT_GE(t, 0) << err;
-    EXPECT_TRUE(moved.rgba.empty());  // the texture keeps the pixels
-    int calls = 0;
-    for (;;) {
-        size_t made = 0;
-        plat::Renderer::Build b = r->buildTexture(t, GetParam().bytes, err, &made);
-        ++calls;
-        ASSERT_NE(b, plat::Renderer::Build::Failed) << err;
-        EXPECT_GT(made, 0u);
-        if (b == plat::Renderer::Build::Done) break;
-        ASSERT_LT(calls, 10);
-    }
-    EXPECT_EQ(calls, GetParam().calls);
-    EXPECT_EQ(r->textureParts(t), r->textureParts(once));
-    for (int cell : {0, 16, 31, 32, 39}) {
-        SCOPED_TRACE("frame " + std::to_string(cell));
-        EXPECT_TRUE(same(drawn(t, cell), cellColour(cell)));
-        EXPECT_TRUE(same(drawn(t, cell), drawn(once, cell)));
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Steps, RenderBuildSteps,
-                         testing::Values(StepCase{1, 3},                // a part a call
-                                         StepCase{size_t(6) << 20, 2},  // 4 MiB, then 4 + 2
-                                         StepCase{size_t(8) << 20, 2},  // 4 + 4, then 2
-                                         StepCase{SIZE_MAX, 1}));
-
-// Drawn before its parts are made, a picture makes the parts the drawing
-// needs (tinted like any other), and only what is left is made afterwards.
-TEST_F(RenderBuild, DrawingMakesThePartsItNeeds) {
-    plat::TextureId t = r->createTextureLater(strip(40), err, kCell);
-    ASSERT_GE(t, 0) << err;
-    EXPECT_TRUE(same(drawn(t, 39), cellColour(39)));
-    EXPECT_TRUE(same(drawn(t, 20), cellColour(20)));
     r->clear(Color{0, 0, 0, 255});
-    r->drawTexture(t, RectI{3 * kCell, 0, kCell, kCell}, RectF{0, 0, kCell, kCell}, 1.0f,
+    r->drawTexture(t, RectI{17 * kCell, 0, kCell, kCell}, RectF{0, 0, kCell, kCell}, 1.0f,
                    Color{255, 0, 255, 255});
-    Color c = cellColour(3);
+    Color c = cellColour(17);
     EXPECT_TRUE(same(pixel(read(), 9, 9), Color{c.r, 0, c.b, 255}));
-    size_t made = 0;
-    EXPECT_EQ(r->buildTexture(t, SIZE_MAX, err, &made), plat::Renderer::Build::Done) << err;
-    EXPECT_EQ(made, 0u);  // all three parts were made by drawing
-    plat::TextureId u = r->createTextureLater(strip(40), err, kCell);
-    EXPECT_TRUE(same(drawn(u, 35), cellColour(35)));
-    EXPECT_EQ(r->buildTexture(u, SIZE_MAX, err, &made), plat::Renderer::Build::Done) << err;
-    EXPECT_EQ(made, size_t(32) * kCell * kCell * 4);  // the first two parts
-}
-
-// A texture to make later needs an image; one destroyed before its parts
-// are made is gone like any other.
-TEST_F(RenderBuild, LaterTexturesNeedAnImageAndGoWhenDestroyed) {
-    EXPECT_EQ(r->createTextureLater(Image{}, err), -1);
-    EXPECT_NE(err.find("createTextureLater"), std::string::npos) << err;
-    plat::TextureId t = r->createTextureLater(strip(20), err, kCell);
-    ASSERT_GE(t, 0) << err;
-    EXPECT_EQ(r->buildTexture(t, 1, err), plat::Renderer::Build::More);
-    r->destroyTexture(t);
-    EXPECT_FALSE(r->textureValid(t));
-    err.clear();
-    EXPECT_EQ(r->buildTexture(t, 1, err), plat::Renderer::Build::Failed);
-    EXPECT_NE(err.find("there is no texture"), std::string::npos) << err;
 }
 
 struct CopyCase {
