@@ -10,9 +10,9 @@
 //                         these two frames);
 //                         after_max_ms is the slowest of the next 60 frames,
 //                         run at 60 a second as in a window
-//   Piece/ROOM/PIECE      the same entry, for the rooms that decode the most
-//                         at once, with each piece of the picture path (see
-//                         bench/pieces.h) as the game has it (as_is) and
+//   Variant/ROOM/NAME      the same entry, for the rooms that decode the most
+//                         at once, with each variant of the picture path (see
+//                         bench/variants.h) as the game has it (as_is) and
 //                         changed, one after the other for each room
 //
 // The frame budget at 60 frames a second is 16.7 ms.
@@ -25,7 +25,7 @@
 #include <thread>
 
 #include "bench/bench_game.h"
-#include "bench/pieces.h"
+#include "bench/variants.h"
 
 namespace {
 
@@ -51,11 +51,11 @@ void frames(benchmark::State& state, const std::string& room, bool changed) {
     if (g->room() != room) state.SkipWithError(("the game left " + room).c_str());
 }
 
-void enter(benchmark::State& state, const std::string& room, const bench::Piece& piece) {
+void enter(benchmark::State& state, const std::string& room, const bench::Variant& variant) {
     double afterMax = 0;
-    bench::applyProcessWide(piece, false);
+    bench::applyProcessWide(variant, false);
     eng::Options opts;
-    opts.pictures = piece.pictures;
+    opts.pictures = variant.pictures;
     for (auto _ : state) {
         std::unique_ptr<bench::Game> g;
         try {
@@ -105,19 +105,20 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("Frame/" + room + "/unchanged").c_str(), frames, room, false)
             ->Unit(benchmark::kMillisecond);
     }
-    const std::vector<bench::Piece> pieces = bench::pieces();
+    const std::vector<bench::Variant> variants = bench::variants();
     for (const std::string& room : rooms)
-        benchmark::RegisterBenchmark(("Enter/" + room).c_str(), enter, room, pieces[0])
+        benchmark::RegisterBenchmark(("Enter/" + room).c_str(), enter, room, variants[0])
             ->UseManualTime()
             ->Iterations(6)
             ->Unit(benchmark::kMillisecond);
     for (const char* room :
          {"r1_title", "r_glossary", "r_quiz", "r412_meat_inspection", "r308_pig_trading",
           "r310_health_facility", "r3092_how_to_construct_a_pig_pen", "r4_town"})
-        for (const bench::Piece& p : pieces)
+        for (const bench::Variant& p : variants)
             if (bench::applyProcessWide(p, false))
-                benchmark::RegisterBenchmark(("Piece/" + std::string(room) + "/" + p.name).c_str(),
-                                             enter, std::string(room), p)
+                benchmark::RegisterBenchmark(
+                    ("Variant/" + std::string(room) + "/" + p.name).c_str(), enter,
+                    std::string(room), p)
                     ->UseManualTime()
                     ->Iterations(6)
                     ->Unit(benchmark::kMillisecond);

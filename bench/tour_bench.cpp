@@ -3,8 +3,8 @@
 // /proc/self/status) is the tour's alone: the game starts on the title,
 // then enters every room twice over and stays a few frames in each: in the
 // game data's order, and in several random orders (fixed seeds, a new order
-// each round). BM_Tour/PIECE runs them all with a piece of the picture path
-// as the game has it (as_is) or changed (bench/pieces.h).
+// each round). BM_Tour/NAME runs them all with a variant of the picture path
+// as the game has it (as_is) or changed (bench/variants.h).
 //
 // Counters (over the tours of one benchmark):
 //   peak_MiB         the highest peak resident memory of a tour
@@ -28,7 +28,7 @@
 #include <string>
 
 #include "bench/bench_game.h"
-#include "bench/pieces.h"
+#include "bench/variants.h"
 
 namespace {
 
@@ -44,13 +44,13 @@ struct Tour {
 };
 
 // One tour, in this process.
-Tour tour(const bench::Piece& piece, unsigned seed) {
+Tour tour(const bench::Variant& variant, unsigned seed) {
     Tour t;
     std::unique_ptr<bench::Game> g;
     std::vector<std::string> rooms;
     try {
         eng::Options opts;
-        opts.pictures = piece.pictures;
+        opts.pictures = variant.pictures;
         g = std::make_unique<bench::Game>(opts);
         rooms = bench::roomNames();
     } catch (const std::exception& ex) {
@@ -92,7 +92,7 @@ Tour tour(const bench::Piece& piece, unsigned seed) {
 }
 
 // One tour in a process of its own.
-Tour tourApart(const bench::Piece& piece, unsigned seed) {
+Tour tourApart(const bench::Variant& variant, unsigned seed) {
     Tour t;
     int fd[2];
     if (pipe(fd) != 0) {
@@ -103,8 +103,8 @@ Tour tourApart(const bench::Piece& piece, unsigned seed) {
     pid_t pid = fork();
     if (pid == 0) {
         close(fd[0]);
-        bench::applyProcessWide(piece, true);
-        Tour mine = tour(piece, seed);
+        bench::applyProcessWide(variant, true);
+        Tour mine = tour(variant, seed);
         ssize_t n = write(fd[1], &mine, sizeof mine);
         _exit(n == ssize_t(sizeof mine) ? 0 : 1);
     }
@@ -119,12 +119,12 @@ Tour tourApart(const bench::Piece& piece, unsigned seed) {
     return t;
 }
 
-void tours(benchmark::State& state, const bench::Piece& piece) {
+void tours(benchmark::State& state, const bench::Variant& variant) {
     for (auto _ : state) {
         double peak = 0, least = 1e9, start = 0, entry = 0, again = 0;
         std::string slowest;
         for (unsigned seed : kSeeds) {
-            Tour t = tourApart(piece, seed);
+            Tour t = tourApart(variant, seed);
             if (!t.ok) {
                 state.SkipWithError(t.error);
                 return;
@@ -150,7 +150,7 @@ void tours(benchmark::State& state, const bench::Piece& piece) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (const bench::Piece& p : bench::pieces())
+    for (const bench::Variant& p : bench::variants())
         benchmark::RegisterBenchmark(("BM_Tour/" + p.name).c_str(), tours, p)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);

@@ -1,4 +1,4 @@
-// The pieces of the picture path that the benchmarks measure on and off,
+// The variants of the picture path that the benchmarks measure on and off,
 // side by side in one run: each is a way of running the game's pictures
 // other than the one the game uses (as_is), applied before a game starts.
 #pragma once
@@ -16,7 +16,7 @@
 
 namespace bench {
 
-struct Piece {
+struct Variant {
     std::string name;
     eng::PictureSettings pictures;  // the engine's settings with it
     // The C library's mmap threshold set to 256 KiB, large blocks mapped on
@@ -24,15 +24,15 @@ struct Piece {
     bool mmapThreshold = false;
 };
 
-inline std::vector<Piece> pieces() {
-    std::vector<Piece> p;
+inline std::vector<Variant> variants() {
+    std::vector<Variant> p;
     p.push_back({"as_is", {}, false});
     for (int threads : {1, 6}) {
-        Piece t{"threads_" + std::to_string(threads), {}, false};
+        Variant t{"threads_" + std::to_string(threads), {}, false};
         t.pictures.threads = threads;
         p.push_back(t);
     }
-    Piece all{"threads_6_made_at_once", {}, false};  // no cap on what a frame makes
+    Variant all{"threads_6_made_at_once", {}, false};  // no cap on what a frame makes
     all.pictures.threads = 6;
     all.pictures.installPerFrame = SIZE_MAX;
     p.push_back(all);
@@ -40,10 +40,10 @@ inline std::vector<Piece> pieces() {
     return p;
 }
 
-// Applies what is process-wide; true if the piece can be measured in this
+// Applies what is process-wide; true if the variant can be measured in this
 // process. The allocator's threshold, once set, cannot be unset: it is
 // measured only in a process of its own.
-inline bool applyProcessWide(const Piece& p, bool ownProcess) {
+inline bool applyProcessWide(const Variant& p, bool ownProcess) {
     if (!p.mmapThreshold) return true;
     if (!ownProcess) return false;
 #if defined(__GLIBC__)
