@@ -58,8 +58,10 @@ struct PictureSettings {
     // those on their way (decoding, or decoded and not yet textures), as
     // decoded RGBA, and the renderer's scaled copies of them. The copies
     // get a third of it, the pictures the rest (setPictureBudget changes
-    // the pictures' share alone).
-    size_t budget = size_t(96) << 20;
+    // the pictures' share alone). With the rest of the game (about 40 MiB:
+    // libraries, the output, fonts, videos) a tour of every room stays
+    // within 128 MiB resident.
+    size_t budget = size_t(80) << 20;
     // Decoded pictures made textures as a frame begins: this many bytes of
     // them (at least one picture).
     size_t installPerFrame = size_t(1) << 20;

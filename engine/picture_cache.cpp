@@ -162,6 +162,16 @@ void PictureCache::roomStarts(const std::vector<int>& sprites,
     std::stable_sort(files.begin(), files.end(), larger);
     files.insert(files.begin(), first.begin(), first.end());
 
+    if (threadCount_ == 0) {
+        // Nothing decodes ahead: a file is decoded when first drawn, or
+        // by await(); nothing is released to make room before then.
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            entries_[i].wanted = listed[i];
+            if (listed[i] && entries_[i].texture >= 0) entries_[i].drawn = clock_;
+        }
+        ahead_ = std::move(files);
+        return;
+    }
     std::unique_lock<std::mutex> lock(m_);
     for (size_t i : queue_) {
         entries_[i].way = Way::Idle;
@@ -197,7 +207,7 @@ void PictureCache::roomStarts(const std::vector<int>& sprites,
         pending_ += need;
         queue_.push_back(i);
     }
-    if (queue_.empty() || threadCount_ == 0) return;
+    if (queue_.empty()) return;
     lock.unlock();
     startThreads();
     wake_.notify_all();
@@ -236,7 +246,10 @@ plat::TextureId PictureCache::frame(int sprite, int frame, plat::RectI& src) {
             have = true;
         }
     }
-    if (!have) d = decode(e.file);
+    if (!have) {
+        release(e.file.bytes());  // room for it first, not after
+        d = decode(e.file);
+    }
     install(i, std::move(d));
     if (e.texture >= 0) release(0);
     return e.texture;
@@ -297,20 +310,20 @@ void PictureCache::frameBegins() {
 }
 
 void PictureCache::await() {
-    for (;;) {
-        // With no threads, what is queued is decoded here.
-        for (;;) {
-            size_t i;
-            {
-                std::lock_guard<std::mutex> lock(m_);
-                if (threadCount_ > 0 || queue_.empty()) break;
-                i = queue_.front();
-                queue_.pop_front();
-                pending_ -= entries_[i].file.bytes();
-                entries_[i].way = Way::Idle;
-            }
-            install(i, decode(entries_[i].file));
+    if (threadCount_ == 0) {
+        // What the room wants is decoded here, as far as the budget goes.
+        for (size_t i : ahead_) {
+            Entry& e = entries_[i];
+            if (e.settled() || !e.wanted) continue;
+            if (held_ + e.file.bytes() > budget_) release(e.file.bytes());
+            if (held_ + e.file.bytes() > budget_) continue;
+            e.drawn = clock_;
+            install(i, decode(e.file));
         }
+        ahead_.clear();
+        return;
+    }
+    for (;;) {
         installDone(SIZE_MAX);
         std::unique_lock<std::mutex> lock(m_);
         ++waiting_;

@@ -80,7 +80,7 @@ public:
     // files are wanted, those holding the frames in shownNow (sprite, frame)
     // first, then the largest first. What earlier rooms wanted and no
     // thread has taken is dropped, and so is what was decoded for them
-    // alone.
+    // alone. With no threads nothing is decoded or released here.
     void roomStarts(const std::vector<int>& sprites,
                     const std::vector<std::pair<int, int>>& shownNow);
     // The texture holding the sprite's frame, with the frame's rectangle in
@@ -89,8 +89,9 @@ public:
     plat::TextureId frame(int sprite, int frame, plat::RectI& src);
     // A frame begins: decoded pictures become textures, a few MiB of them.
     void frameBegins();
-    // Waits until the threads have decoded everything wanted that fits the
-    // budget and makes it all textures (tests and benchmarks).
+    // Waits until everything the room in view wants that fits the budget
+    // is decoded (with no threads, decodes it here) and makes it all
+    // textures (tests and benchmarks).
     void await();
 
     bool held(int sprite) const;            // every file of its picture is a texture
@@ -139,6 +140,9 @@ private:
     size_t budget_;
     size_t held_ = 0;  // bytes of Held entries (the game's thread)
     uint64_t clock_ = 1;
+    // With no threads: the files the room in view wants, in the order
+    // await() decodes them.
+    std::vector<size_t> ahead_;
 
     // Shared with the threads.
     mutable std::mutex m_;

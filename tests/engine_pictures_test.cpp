@@ -208,6 +208,36 @@ layer "Off" depth 50 visible 0 background p5)");
     }
 }
 
+// With no decoding threads a room's start frees nothing: a picture of the
+// room left behind is released only when a picture decoded for the new room
+// needs its room in the budget, and what the new room can show later is
+// decoded when it is shown or awaited.
+TEST(EnginePictures, WithNoThreadsOnlyADecodeReleasesPictures) {
+    TestGame g;
+    pictures(g, 5);
+    g.room("r1", R"(layer "Back" depth 100 background p0 stretch
+layer "Off" depth 50 visible 0 background p1)");
+    g.room("r2", R"(layer "Back" depth 100 background p2 stretch
+layer "Off" depth 50 visible 0 background p3
+layer "Off2" depth 40 visible 0 background p4)");
+    g.load();
+    g.engine().setPictureBudget(2 * kPicture);
+    g.start();
+    g.engine().awaitPictures();
+    ASSERT_TRUE(g.engine().pictureHeld(0) && g.engine().pictureHeld(1));
+    fx::call("room_goto", {1});
+    g.frame();
+    g.frame();
+    EXPECT_EQ(fx::pixel(g.screen(), 8, 8), colourOf(2));
+    EXPECT_TRUE(g.engine().pictureHeld(2));
+    EXPECT_FALSE(g.engine().pictureHeld(3));
+    EXPECT_EQ(int(g.engine().pictureHeld(0)) + int(g.engine().pictureHeld(1)), 1);
+    g.engine().awaitPictures();
+    EXPECT_TRUE(g.engine().pictureHeld(2) && g.engine().pictureHeld(3));
+    EXPECT_EQ(g.engine().pictureBytes(), 2 * kPicture);
+    EXPECT_TRUE(g.console().empty());
+}
+
 // Rooms r0..r4 each show their own picture stretched over the room.
 class EnginePictureTour : public ::testing::TestWithParam<size_t> {
 protected:
