@@ -1,4 +1,8 @@
 #include "Game/binding/record.h"
+#include "Game/process_memory.h"
 #include "engine/runner.h"
 
-int main(int argc, char** argv) { return eng::runGameMain(argc, argv, &InitLLVM); }
+int main(int argc, char** argv) {
+    game::keepFreedMemory();
+    return eng::runGameMain(argc, argv, &InitLLVM);
+}

@@ -3,12 +3,16 @@
 // input, and a way into any room as the game would enter it.
 #pragma once
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Game/binding/record.h"
@@ -85,6 +89,38 @@ double millis(F&& f) {
     auto t0 = std::chrono::steady_clock::now();
     f();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Runs f in a process of its own (forked) and gives back what it returns, a
+// plain struct; false if that process ended without one. What the process
+// sets for itself (the allocator's settings) and the memory it takes stay
+// its own.
+template <class F, class T = std::invoke_result_t<F>>
+bool apart(F&& f, T& out) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    int fd[2];
+    if (pipe(fd) != 0) return false;
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fd[0]);
+        T mine = f();
+        ssize_t n = write(fd[1], &mine, sizeof mine);
+        _exit(n == ssize_t(sizeof mine) ? 0 : 1);
+    }
+    close(fd[1]);
+    T got;
+    size_t have = 0;
+    while (pid > 0 && have < sizeof got) {
+        ssize_t n = read(fd[0], reinterpret_cast<char*>(&got) + have, sizeof got - have);
+        if (n <= 0) break;
+        have += size_t(n);
+    }
+    close(fd[0]);
+    if (pid > 0) waitpid(pid, nullptr, 0);
+    if (have != sizeof got) return false;
+    out = got;
+    return true;
 }
 
 // A line of /proc/self/status ("VmHWM", "VmRSS") in MiB; -1 if unknown.

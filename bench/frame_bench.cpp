@@ -7,9 +7,13 @@
 //   Enter/ROOM            from a freshly started game on the title: the frame
 //                         that ends with the room starting plus the room's
 //                         first frame, drawn (what it shows is decoded within
-//                         these two frames);
-//                         after_max_ms is the slowest of the next 60 frames,
-//                         run at 60 a second as in a window
+//                         these two frames); six games one after the other,
+//                         in a process of their own that sets the allocator
+//                         as the game's main does; first_ms is the first of
+//                         them (the process's memory all new), the time the
+//                         mean of the six; after_max_ms is the slowest of
+//                         the next 60 frames, run at 60 a second as in a
+//                         window
 //   Variant/ROOM/NAME      the same entry, for the rooms that decode the most
 //                         at once, with each variant of the picture path (see
 //                         bench/variants.h) as the game has it (as_is) and
@@ -20,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <exception>
 #include <string>
 #include <thread>
@@ -51,43 +56,67 @@ void frames(benchmark::State& state, const std::string& room, bool changed) {
     if (g->room() != room) state.SkipWithError(("the game left " + room).c_str());
 }
 
-void enter(benchmark::State& state, const std::string& room, const bench::Variant& variant) {
+constexpr int kEntries = 6;
+
+struct Entries {
+    bool ok = false;
+    double ms[kEntries] = {};
     double afterMax = 0;
-    bench::applyProcessWide(variant, false);
+    char error[160] = {};
+};
+
+// kEntries entries into the room, each from a game of its own, in this
+// process.
+Entries entries(const std::string& room, const bench::Variant& variant) {
+    Entries e;
     eng::Options opts;
     opts.pictures = variant.pictures;
-    for (auto _ : state) {
+    for (int k = 0; k < kEntries; ++k) {
         std::unique_ptr<bench::Game> g;
         try {
             g = std::make_unique<bench::Game>(opts);
         } catch (const std::exception& ex) {
-            state.SkipWithError(("the game does not start: " + std::string(ex.what())).c_str());
-            break;
+            std::snprintf(e.error, sizeof e.error, "the game does not start: %s", ex.what());
+            return e;
         }
         bool in = true;
-        double ms = bench::millis([&] {
+        e.ms[k] = bench::millis([&] {
             in = room == g->room() ? (g->engine().roomRestart(), g->frame(), true) : g->enter(room);
             g->frame();
             g->show();
         });
         if (!in) {
-            state.SkipWithError(("the game is not in " + room).c_str());
-            break;
+            std::snprintf(e.error, sizeof e.error, "the game is not in %s", room.c_str());
+            return e;
         }
-        state.SetIterationTime(ms / 1000);
-        double after = 0;
         for (int f = 0; f < 60; ++f) {
             auto due = std::chrono::steady_clock::now() + std::chrono::microseconds(16667);
-            after = std::max(after, bench::millis([&] {
-                                 g->frame();
-                                 g->show();
-                             }));
+            e.afterMax = std::max(e.afterMax, bench::millis([&] {
+                                      g->frame();
+                                      g->show();
+                                  }));
             std::this_thread::sleep_until(due);
         }
-        afterMax = std::max(afterMax, after);
         g.reset();  // the next game starts from nothing, as a player's run does
     }
-    state.counters["after_max_ms"] = afterMax;
+    e.ok = true;
+    return e;
+}
+
+void enter(benchmark::State& state, const std::string& room, const bench::Variant& variant) {
+    Entries e;
+    if (!bench::apart(
+            [&] {
+                bench::applyProcessWide(variant);
+                return entries(room, variant);
+            },
+            e))
+        return skip(state, "the process of the entries ended early");
+    if (!e.ok) return skip(state, e.error);
+    int k = 0;
+    for (auto _ : state) state.SetIterationTime(e.ms[k++ % kEntries] / 1000);
+    state.counters["first_ms"] = e.ms[0];
+    state.counters["after_max_ms"] = e.afterMax;
 }
 
 }  // namespace
@@ -109,19 +138,17 @@ int main(int argc, char** argv) {
     for (const std::string& room : rooms)
         benchmark::RegisterBenchmark(("Enter/" + room).c_str(), enter, room, variants[0])
             ->UseManualTime()
-            ->Iterations(6)
+            ->Iterations(kEntries)
             ->Unit(benchmark::kMillisecond);
     for (const char* room :
          {"r1_title", "r_glossary", "r_quiz", "r412_meat_inspection", "r308_pig_trading",
           "r310_health_facility", "r3092_how_to_construct_a_pig_pen", "r4_town"})
         for (const bench::Variant& p : variants)
-            if (bench::applyProcessWide(p, false))
-                benchmark::RegisterBenchmark(
-                    ("Variant/" + std::string(room) + "/" + p.name).c_str(), enter,
-                    std::string(room), p)
-                    ->UseManualTime()
-                    ->Iterations(6)
-                    ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("Variant/" + std::string(room) + "/" + p.name).c_str(),
+                                         enter, std::string(room), p)
+                ->UseManualTime()
+                ->Iterations(kEntries)
+                ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

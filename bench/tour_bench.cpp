@@ -16,8 +16,6 @@
 //   max_again_ms     the slowest entry on a second round
 // With TOUR_TRACE set, each room's entry time and memory go to stderr.
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -94,25 +92,12 @@ Tour tour(const bench::Variant& variant, unsigned seed) {
 // One tour in a process of its own.
 Tour tourApart(const bench::Variant& variant, unsigned seed) {
     Tour t;
-    int fd[2];
-    if (pipe(fd) != 0) {
-        std::snprintf(t.error, sizeof t.error, "no pipe");
-        return t;
-    }
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fd[0]);
-        bench::applyProcessWide(variant, true);
-        Tour mine = tour(variant, seed);
-        ssize_t n = write(fd[1], &mine, sizeof mine);
-        _exit(n == ssize_t(sizeof mine) ? 0 : 1);
-    }
-    close(fd[1]);
-    ssize_t n = pid > 0 ? read(fd[0], &t, sizeof t) : -1;
-    close(fd[0]);
-    if (pid > 0) waitpid(pid, nullptr, 0);
-    if (n != ssize_t(sizeof t)) {
+    if (!bench::apart(
+            [&] {
+                bench::applyProcessWide(variant);
+                return tour(variant, seed);
+            },
+            t)) {
         t = Tour{};
         std::snprintf(t.error, sizeof t.error, "the tour's process ended early");
     }

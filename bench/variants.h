@@ -8,10 +8,7 @@
 #include <string>
 #include <vector>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
+#include "Game/process_memory.h"
 #include "engine/engine.h"
 
 namespace bench {
@@ -19,37 +16,31 @@ namespace bench {
 struct Variant {
     std::string name;
     eng::PictureSettings pictures;  // the engine's settings with it
-    // The C library's mmap threshold set to 256 KiB, large blocks mapped on
-    // their own (process-wide; the game leaves it alone).
-    bool mmapThreshold = false;
+    // The process keeps the memory it frees, as the game's main has it
+    // (game::keepFreedMemory); off: the C library's own behaviour.
+    bool keepFreedMemory = true;
 };
 
 inline std::vector<Variant> variants() {
     std::vector<Variant> p;
-    p.push_back({"as_is", {}, false});
+    p.push_back({"as_is", {}, true});
     for (int threads : {1, 6}) {
-        Variant t{"threads_" + std::to_string(threads), {}, false};
+        Variant t{"threads_" + std::to_string(threads), {}, true};
         t.pictures.threads = threads;
         p.push_back(t);
     }
-    Variant all{"threads_6_made_at_once", {}, false};  // no cap on what a frame makes
+    Variant all{"threads_6_made_at_once", {}, true};  // no cap on what a frame makes
     all.pictures.threads = 6;
     all.pictures.installPerFrame = SIZE_MAX;
     p.push_back(all);
-    p.push_back({"mmap_threshold", {}, true});
+    p.push_back({"memory_returned", {}, false});
     return p;
 }
 
-// Applies what is process-wide; true if the variant can be measured in this
-// process. The allocator's threshold, once set, cannot be unset: it is
-// measured only in a process of its own.
-inline bool applyProcessWide(const Variant& p, bool ownProcess) {
-    if (!p.mmapThreshold) return true;
-    if (!ownProcess) return false;
-#if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-#endif
-    return true;
+// Applies what is process-wide, in a process of the variant's own (the
+// allocator's settings, once made, cannot be taken back).
+inline void applyProcessWide(const Variant& p) {
+    if (p.keepFreedMemory) game::keepFreedMemory();
 }
 
 }  // namespace bench
