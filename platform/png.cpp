@@ -35,6 +35,26 @@ const uint32_t kAlpha = [] {
     return v;
 }();
 
+// The bitwise AND of `pixels` RGBA pixels, each read as one 32-bit word.
+uint32_t andOfPixels(const uint8_t* p, size_t pixels) {
+    uint32_t all = 0xffffffffu;
+    size_t x = 0;
+#if defined(__SSE2__)
+    __m128i acc = _mm_set1_epi32(-1);
+    for (; x + 4 <= pixels; x += 4)
+        acc = _mm_and_si128(acc, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * x)));
+    acc = _mm_and_si128(acc, _mm_shuffle_epi32(acc, _MM_SHUFFLE(1, 0, 3, 2)));
+    acc = _mm_and_si128(acc, _mm_shuffle_epi32(acc, _MM_SHUFFLE(2, 3, 0, 1)));
+    all = uint32_t(_mm_cvtsi128_si32(acc));
+#endif
+    for (; x < pixels; ++x) {
+        uint32_t px;
+        std::memcpy(&px, p + 4 * x, 4);
+        all &= px;
+    }
+    return all;
+}
+
 int paeth(int a, int b, int c) {
     int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
     return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
@@ -227,13 +247,7 @@ PngRead readPngRgba(const void* data, size_t len, Image& out, std::string& err, 
             err = "row " + std::to_string(y) + " has the unknown filter " + std::to_string(src[0]);
             return PngRead::Broken;
         }
-        if (bpp == 4 && (all & kAlpha) == kAlpha) {
-            for (uint32_t x = 0; x < w; ++x) {
-                uint32_t px;
-                std::memcpy(&px, dst + 4 * size_t(x), 4);
-                all &= px;
-            }
-        }
+        if (bpp == 4 && (all & kAlpha) == kAlpha) all &= andOfPixels(dst, w);
         if (bpp == 3) {
             for (uint32_t x = 0; x < w; ++x) {
                 std::memcpy(dst + 4 * size_t(x), row.data() + 3 * size_t(x), 3);
