@@ -3,9 +3,13 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -262,6 +266,92 @@ PngRead readPngRgba(const void* data, size_t len, Image& out, std::string& err, 
     out.rgba = std::move(pixels);
     out.opaque = (all & kAlpha) == kAlpha;
     return PngRead::Done;
+}
+
+bool checkImage(const Image& img, const char* what, std::string& err) {
+    if (img.w <= 0 || img.h <= 0) {
+        err = std::string(what) + ": image size " + std::to_string(img.w) + "x" +
+              std::to_string(img.h) + " is empty";
+        return false;
+    }
+    if (img.rgba.size() != size_t(img.w) * size_t(img.h) * 4) {
+        err = std::string(what) + ": " + std::to_string(img.w) + "x" + std::to_string(img.h) +
+              " image has " + std::to_string(img.rgba.size()) + " bytes, expected " +
+              std::to_string(size_t(img.w) * size_t(img.h) * 4);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+void putBe32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(uint8_t(v >> shift));
+}
+
+void putChunk(std::vector<uint8_t>& out, const char* type, const uint8_t* body, size_t n) {
+    putBe32(out, uint32_t(n));
+    size_t at = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), body, body + n);
+    putBe32(out, libdeflate_crc32(0, out.data() + at, n + 4));
+}
+
+struct CompressorFree {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+}  // namespace
+
+bool encodePng(const Image& img, std::vector<uint8_t>& out, std::string& err) {
+    out.clear();
+    if (!checkImage(img, "encodePng", err)) return false;
+    // RGBA, 8 bits, every row unfiltered: readPngRgba inflates such rows
+    // straight into place, and the game's flat-coloured pictures come out
+    // smaller this way than with the usual adaptive filters.
+    const size_t row = size_t(img.w) * 4, rows = size_t(img.h);
+    std::vector<uint8_t> raw(rows * (row + 1));
+    for (size_t y = 0; y < rows; ++y) {
+        raw[y * (row + 1)] = 0;
+        std::memcpy(&raw[y * (row + 1) + 1], img.rgba.data() + y * row, row);
+    }
+    std::unique_ptr<libdeflate_compressor, CompressorFree> c(libdeflate_alloc_compressor(9));
+    std::vector<uint8_t> z(c ? libdeflate_zlib_compress_bound(c.get(), raw.size()) : 0);
+    size_t zn = c ? libdeflate_zlib_compress(c.get(), raw.data(), raw.size(), z.data(), z.size())
+                  : 0;
+    if (zn == 0 || zn > size_t(INT32_MAX)) {
+        err = "encodePng: the " + std::to_string(img.w) + "x" + std::to_string(img.h) +
+              " picture does not compress";
+        return false;
+    }
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    out.assign(kSignature, kSignature + 8);
+    std::vector<uint8_t> header;
+    putBe32(header, uint32_t(img.w));
+    putBe32(header, uint32_t(img.h));
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, filters, no interlace
+    putChunk(out, "IHDR", header.data(), header.size());
+    putChunk(out, "IDAT", z.data(), zn);
+    putChunk(out, "IEND", nullptr, 0);
+    return true;
+}
+
+bool savePng(const Image& img, const std::string& path, std::string& err) {
+    std::vector<uint8_t> png;
+    if (!checkImage(img, ("savePng " + path).c_str(), err) || !encodePng(img, png, err)) return false;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        err = "savePng " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+    int why = errno;
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        why = errno;
+    }
+    if (!ok) err = "savePng " + path + ": " + std::strerror(why);
+    return ok;
 }
 
 }  // namespace plat

@@ -6,7 +6,9 @@
 // which other kinds of PNG it leaves to the general reader: the renderer's
 // createTextureFromPng, or decodePng. Safe to call from any thread.
 //
-// encodePng, savePng and decodePng handle any kind of PNG through SDL_image.
+// encodePng and savePng write RGBA PNG files whose rows are unfiltered, the
+// kind readPngRgba reads fastest; decodePng reads any kind of PNG through
+// SDL_image.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +32,9 @@ enum class PngRead {
 // kind: an Unsupported one is checked too).
 PngRead readPngRgba(const void* data, size_t len, Image& out, std::string& err, int wantW = 0,
                     int wantH = 0);
+
+// Whether img holds w x h RGBA pixels; err says what is wrong, after what.
+bool checkImage(const Image& img, const char* what, std::string& err);
 
 bool encodePng(const Image& img, std::vector<uint8_t>& out, std::string& err);
 bool savePng(const Image& img, const std::string& path, std::string& err);

@@ -6,7 +6,7 @@
 //   render_sdl_text.cpp      fonts and the cache of rendered text lines
 //   render_sdl_input.cpp     event polling and key mapping
 //   frame_recorder.*         the frame's command list and the unchanged-frame rule
-//   png_sdl.cpp              PNG files in and out through SDL_image
+//   png_sdl.cpp              PNG files of any kind read through SDL_image
 //   font_lookup.cpp          the system's font files through fontconfig
 #pragma once
 
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/frame_recorder.h"
+#include "platform/png.h"
 #include "platform/render.h"
 
 namespace plat {
@@ -28,7 +29,6 @@ namespace plat {
 SDL_FRect snap(const RectF& r);
 
 // Images and PNG data as SDL surfaces (png_sdl.cpp).
-bool checkImage(const Image& img, const char* what, std::string& err);
 // A surface that borrows the image's pixels.
 SDL_Surface* wrapImage(const Image& img);
 // Decodes PNG bytes into an RGBA32 surface, or null with err set.

@@ -317,6 +317,10 @@ TEST(Png, EncodeDecodeRoundTripKeepsEveryByte) {
     EXPECT_EQ(back.w, 5);
     EXPECT_EQ(back.h, 3);
     EXPECT_EQ(back.rgba, img.rgba);
+    Image fast;
+    ASSERT_EQ(plat::readPngRgba(png.data(), png.size(), fast, err), plat::PngRead::Done) << err;
+    EXPECT_EQ(fast.rgba, img.rgba);
+    EXPECT_FALSE(fast.opaque);
 
     std::string path = ::testing::TempDir() + "render_test_roundtrip.png";
     ASSERT_TRUE(plat::savePng(img, path, err)) << err;
@@ -349,6 +353,9 @@ TEST(Png, BadInputGivesClearErrors) {
     EXPECT_FALSE(plat::encodePng(wrong, png, err));
     EXPECT_NE(err.find("expected 64"), std::string::npos) << err;
     EXPECT_FALSE(plat::savePng(wrong, "/nonexistent/x.png", err));
+    EXPECT_NE(err.find("/nonexistent/x.png"), std::string::npos) << err;
+    err.clear();
+    EXPECT_FALSE(plat::savePng(solid(4, 4, kWhite), "/nonexistent/x.png", err));
     EXPECT_NE(err.find("/nonexistent/x.png"), std::string::npos) << err;
 }
 
