@@ -268,6 +268,13 @@ PngRead readPngRgba(const void* data, size_t len, Image& out, std::string& err, 
     return PngRead::Done;
 }
 
+bool allOpaque(const uint8_t* rgba, int w, int h, int pitch) {
+    for (int y = 0; y < h; ++y)
+        if ((andOfPixels(rgba + size_t(y) * size_t(pitch), size_t(w)) & kAlpha) != kAlpha)
+            return false;
+    return true;
+}
+
 bool checkImage(const Image& img, const char* what, std::string& err) {
     if (img.w <= 0 || img.h <= 0) {
         err = std::string(what) + ": image size " + std::to_string(img.w) + "x" +

@@ -33,6 +33,10 @@ enum class PngRead {
 PngRead readPngRgba(const void* data, size_t len, Image& out, std::string& err, int wantW = 0,
                     int wantH = 0);
 
+// Whether every pixel of w x h RGBA pixels, rows pitch bytes apart, has
+// alpha 255.
+bool allOpaque(const uint8_t* rgba, int w, int h, int pitch);
+
 // Whether img holds w x h RGBA pixels; err says what is wrong, after what.
 bool checkImage(const Image& img, const char* what, std::string& err);
 

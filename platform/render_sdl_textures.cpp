@@ -195,33 +195,34 @@ bool Renderer::updateTexture(TextureId t, const void* rgba, int pitch) {
     auto it = m.textures.find(t);
     if (it == m.textures.end() || !rgba) return false;
     m.beforeTextureWrite(t);
-    const Impl::Tex& tx = it->second;
+    Impl::Tex& tx = it->second;
     if (pitch <= 0) pitch = tx.w * 4;
+    const auto* px = static_cast<const uint8_t*>(rgba);
+    for (Impl::Part& p : tx.parts) p.opaque = false;
+    bool ok = true;
     if (!tx.target) {
         m.dropScaled(t);
-        it->second.still = false;
-        for (Impl::Part& p : it->second.parts) p.opaque = false;
+        tx.still = false;
         for (const Impl::Part& p : tx.parts)
-            if (SDL_UpdateTexture(p.tex, nullptr,
-                                  static_cast<const uint8_t*>(rgba) + size_t(p.y) * size_t(pitch) +
-                                      size_t(p.x) * 4,
-                                  pitch) != 0)
-                return false;
-        return true;
+            ok = ok && SDL_UpdateTexture(p.tex, nullptr,
+                                         px + size_t(p.y) * size_t(pitch) + size_t(p.x) * 4,
+                                         pitch) == 0;
+    } else if (SDL_UpdateTexture(tx.parts[0].tex, nullptr, rgba, pitch) != 0) {
+        // Some renderers cannot upload into a render target: upload to a
+        // streaming texture and copy it over unblended.
+        SDL_Texture* tmp = SDL_CreateTexture(m.ren, SDL_PIXELFORMAT_RGBA32,
+                                             SDL_TEXTUREACCESS_STREAMING, tx.w, tx.h);
+        ok = tmp && SDL_UpdateTexture(tmp, nullptr, rgba, pitch) == 0 &&
+             SDL_SetTextureBlendMode(tmp, SDL_BLENDMODE_NONE) == 0 &&
+             SDL_SetRenderTarget(m.ren, tx.parts[0].tex) == 0 &&
+             SDL_RenderCopy(m.ren, tmp, nullptr, nullptr) == 0;
+        m.bindCurrent();
+        if (tmp) SDL_DestroyTexture(tmp);
     }
-    SDL_Texture* whole = tx.parts[0].tex;
-    if (SDL_UpdateTexture(whole, nullptr, rgba, pitch) == 0) return true;
-    // Some renderers cannot upload into a render target: upload to a
-    // streaming texture and copy it over unblended.
-    SDL_Texture* tmp =
-        SDL_CreateTexture(m.ren, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, tx.w, tx.h);
-    if (!tmp) return false;
-    bool ok = SDL_UpdateTexture(tmp, nullptr, rgba, pitch) == 0 &&
-              SDL_SetTextureBlendMode(tmp, SDL_BLENDMODE_NONE) == 0 &&
-              SDL_SetRenderTarget(m.ren, whole) == 0 &&
-              SDL_RenderCopy(m.ren, tmp, nullptr, nullptr) == 0;
-    m.bindCurrent();
-    SDL_DestroyTexture(tmp);
+    // A picture whose every pixel is opaque (a video's frame) is drawn as a
+    // copy, not blended, until something is drawn into it.
+    if (ok && allOpaque(px, tx.w, tx.h, pitch))
+        for (Impl::Part& p : tx.parts) p.opaque = true;
     return ok;
 }
 

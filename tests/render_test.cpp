@@ -270,6 +270,43 @@ TEST_P(UpdateKinds, UpdateTextureReproducesBytes) {
             EXPECT_TRUE(same(pixel(img, 5 + x, 7 + y), pixel(expected, x, y))) << x << "," << y;
 }
 
+// An update whose every pixel is opaque (a video's frame) draws exactly as
+// its pixels; once the texture is written again with pixels that let the
+// background through, by an update or by drawing into a target, they do.
+TEST_P(UpdateKinds, AnOpaqueUpdateShowsThroughOnceWrittenAgain) {
+    const bool target = GetParam();
+    const int n = 16;
+    const Color bg{0, 200, 0, 255}, red{255, 0, 0, 255};
+    plat::TextureId t =
+        target ? r->createTarget(n, n) : r->createTextureFromImage(solid(n, n, Color{}), err);
+    ASSERT_NE(t, -1) << err;
+    auto shown = [&](float alpha) {
+        r->setTarget(-1);
+        r->clear(bg);
+        r->drawTexture(t, {}, RectF{0, 0, float(n), float(n)}, alpha, kWhite);
+        return read();
+    };
+    Image opaque = solid(n, n, Color{10, 20, 30, 255});
+    ASSERT_TRUE(r->updateTexture(t, opaque.rgba.data(), 0));
+    EXPECT_TRUE(same(pixel(shown(1), 12, 12), Color{10, 20, 30, 255}));
+    Color half = pixel(shown(0.5f), 12, 12);  // faded: the background shows
+    EXPECT_GT(half.g, 90);
+    EXPECT_LT(half.g, 120);
+    if (target) {
+        r->setTarget(t);
+        r->clear(Color{0, 0, 0, 0});
+        r->fillRect(RectF{0, 0, 8, float(n)}, red);
+    } else {
+        Image clear = solid(n, n, Color{0, 0, 0, 0});
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < 8; ++x) std::copy_n(&red.r, 4, &clear.rgba[(y * n + x) * 4]);
+        ASSERT_TRUE(r->updateTexture(t, clear.rgba.data(), 0));
+    }
+    Image img = shown(1);
+    EXPECT_TRUE(same(pixel(img, 2, 2), red));
+    EXPECT_TRUE(same(pixel(img, 12, 12), bg));
+}
+
 INSTANTIATE_TEST_SUITE_P(StaticAndTarget, UpdateKinds, ::testing::Bool());
 
 TEST_F(RenderTest, LosingTargetsKeepsPngTexturesAndIsReportedOnce) {
