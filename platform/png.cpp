@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -324,8 +324,8 @@ bool encodePng(const Image& img, std::vector<uint8_t>& out, std::string& err) {
     }
     std::unique_ptr<libdeflate_compressor, CompressorFree> c(libdeflate_alloc_compressor(9));
     std::vector<uint8_t> z(c ? libdeflate_zlib_compress_bound(c.get(), raw.size()) : 0);
-    size_t zn = c ? libdeflate_zlib_compress(c.get(), raw.data(), raw.size(), z.data(), z.size())
-                  : 0;
+    size_t zn =
+        c ? libdeflate_zlib_compress(c.get(), raw.data(), raw.size(), z.data(), z.size()) : 0;
     if (zn == 0 || zn > size_t(INT32_MAX)) {
         err = "encodePng: the " + std::to_string(img.w) + "x" + std::to_string(img.h) +
               " picture does not compress";
@@ -345,7 +345,8 @@ bool encodePng(const Image& img, std::vector<uint8_t>& out, std::string& err) {
 
 bool savePng(const Image& img, const std::string& path, std::string& err) {
     std::vector<uint8_t> png;
-    if (!checkImage(img, ("savePng " + path).c_str(), err) || !encodePng(img, png, err)) return false;
+    if (!checkImage(img, ("savePng " + path).c_str(), err) || !encodePng(img, png, err))
+        return false;
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
         err = "savePng " + path + ": " + std::strerror(errno);

@@ -204,9 +204,9 @@ bool Renderer::updateTexture(TextureId t, const void* rgba, int pitch) {
         m.dropScaled(t);
         tx.still = false;
         for (const Impl::Part& p : tx.parts)
-            ok = ok && SDL_UpdateTexture(p.tex, nullptr,
-                                         px + size_t(p.y) * size_t(pitch) + size_t(p.x) * 4,
-                                         pitch) == 0;
+            ok = ok &&
+                 SDL_UpdateTexture(p.tex, nullptr,
+                                   px + size_t(p.y) * size_t(pitch) + size_t(p.x) * 4, pitch) == 0;
     } else if (SDL_UpdateTexture(tx.parts[0].tex, nullptr, rgba, pitch) != 0) {
         // Some renderers cannot upload into a render target: upload to a
         // streaming texture and copy it over unblended.
