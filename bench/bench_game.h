@@ -35,7 +35,7 @@ public:
     // Loads and starts the game on its title (whose first frame creates the
     // globals). Throws what the engine throws.
     explicit Game(eng::Options opts = {}) {
-        opts.gameFile = kGameFile;
+        if (opts.gameFile.empty()) opts.gameFile = kGameFile;
         opts.headless = true;
         if (!opts.initRecord) opts.initRecord = &InitLLVM;
         engine_ = std::make_unique<eng::Engine>(opts);

@@ -71,6 +71,7 @@ Entries entries(const std::string& room, const bench::Variant& variant) {
     Entries e;
     eng::Options opts;
     opts.pictures = variant.pictures;
+    opts.gameFile = variant.gameFile;
     for (int k = 0; k < kEntries; ++k) {
         std::unique_ptr<bench::Game> g;
         try {
@@ -104,6 +105,7 @@ Entries entries(const std::string& room, const bench::Variant& variant) {
 }
 
 void enter(benchmark::State& state, const std::string& room, const bench::Variant& variant) {
+    if (std::string why = bench::unavailable(variant); !why.empty()) return skip(state, why);
     Entries e;
     if (!bench::apart(
             [&] {

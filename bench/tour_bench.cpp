@@ -49,6 +49,7 @@ Tour tour(const bench::Variant& variant, unsigned seed) {
     try {
         eng::Options opts;
         opts.pictures = variant.pictures;
+        opts.gameFile = variant.gameFile;
         g = std::make_unique<bench::Game>(opts);
         rooms = bench::roomNames();
     } catch (const std::exception& ex) {
@@ -105,6 +106,11 @@ Tour tourApart(const bench::Variant& variant, unsigned seed) {
 }
 
 void tours(benchmark::State& state, const bench::Variant& variant) {
+    if (std::string why = bench::unavailable(variant); !why.empty()) {
+        state.SkipWithError(why.c_str());
+        for (auto _ : state) {}
+        return;
+    }
     for (auto _ : state) {
         double peak = 0, least = 1e9, start = 0, entry = 0, again = 0;
         std::string slowest;

@@ -5,7 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "Game/process_memory.h"
@@ -19,22 +22,41 @@ struct Variant {
     // The process keeps the memory it frees, as the game's main has it
     // (game::keepFreedMemory); off: the C library's own behaviour.
     bool keepFreedMemory = true;
+    // The game data packed with picture files of another size (the target
+    // bench_data makes them); empty: the build's own.
+    std::string gameFile;
 };
 
 inline std::vector<Variant> variants() {
     std::vector<Variant> p;
-    p.push_back({"as_is", {}, true});
+    p.push_back({"as_is", {}, true, ""});
     for (int threads : {1, 6}) {
-        Variant t{"threads_" + std::to_string(threads), {}, true};
+        Variant t{"threads_" + std::to_string(threads), {}, true, ""};
         t.pictures.threads = threads;
         p.push_back(t);
     }
-    Variant all{"threads_6_made_at_once", {}, true};  // no cap on what a frame makes
+    Variant all{"threads_6_made_at_once", {}, true, ""};  // no cap on what a frame makes
     all.pictures.threads = 6;
     all.pictures.installPerFrame = SIZE_MAX;
     p.push_back(all);
-    p.push_back({"memory_returned", {}, false});
+    p.push_back({"memory_returned", {}, false, ""});
+    // The packer's picture files: 256 KiB of pixels as the game has them,
+    // against 64 KiB, 1 MiB and one strip a sprite.
+    for (auto [name, bytes] :
+         {std::pair{"files_64KiB", "65536"}, std::pair{"files_1MiB", "1048576"},
+          std::pair{"one_strip_a_sprite", "0"}})
+        p.push_back({name,
+                     {},
+                     true,
+                     GAME_BINARY_DIR "/bench-data/files-" + std::string(bytes) + "/game.ios"});
     return p;
+}
+
+// Why the variant cannot be measured here; empty if it can.
+inline std::string unavailable(const Variant& p) {
+    std::error_code ec;
+    if (p.gameFile.empty() || std::filesystem::exists(p.gameFile, ec)) return {};
+    return "no " + p.gameFile + " (cmake --build build --target bench_data makes it)";
 }
 
 // Applies what is process-wide, in a process of the variant's own (the

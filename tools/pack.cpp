@@ -9,6 +9,8 @@
 // SOURCE_DIR/art/SPRITE.png (a strip of the sprite's frames) replaces the
 // placeholder without any code change.
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -60,14 +62,16 @@ std::string join(const std::vector<Tok>& t, size_t from = 0) {
 
 // A sprite's frames are packed in picture files of at most this many bytes
 // of decoded pixels (a frame larger than that has a file of its own), so that
-// entering a room decodes little more than the frames it shows.
+// entering a room decodes little more than the frames it shows. The
+// benchmarks pack with other sizes to measure it.
 constexpr size_t kPictureFileBytes = size_t(256) << 10;
 
 // Frames per picture file for frames of w x h, or 0 when one file holds
-// them all.
-int framesPerFile(int frames, int w, int h) {
+// them all (always with fileBytes 0).
+int framesPerFile(int frames, int w, int h, size_t fileBytes) {
+    if (fileBytes == 0) return 0;
     size_t frame = size_t(w) * size_t(h) * 4;
-    int per = int(std::max<size_t>(1, kPictureFileBytes / std::max<size_t>(frame, 1)));
+    int per = int(std::max<size_t>(1, fileBytes / std::max<size_t>(frame, 1)));
     return per >= frames ? 0 : per;
 }
 
@@ -101,8 +105,22 @@ struct ObjectSrc {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: ios_pack SOURCE_DIR OUT_FILE\n";
+    // FILE_BYTES: the most pixel bytes a picture file holds (0: one strip
+    // a sprite); the game's data uses the default.
+    size_t fileBytes = kPictureFileBytes;
+    if (argc == 4) {
+        char* end = nullptr;
+        errno = 0;
+        unsigned long long v = std::strtoull(argv[3], &end, 10);
+        if (errno != 0 || end == argv[3] || *end != '\0' || v > (1ull << 30)) {
+            std::cerr << "ios_pack: FILE_BYTES must be a number of bytes from 0 to 2^30, not '"
+                      << argv[3] << "'\n";
+            return 2;
+        }
+        fileBytes = size_t(v);
+    }
+    if (argc != 3 && argc != 4) {
+        std::cerr << "usage: ios_pack SOURCE_DIR OUT_FILE [FILE_BYTES]\n";
         return 2;
     }
     fs::path src = argv[1], outFile = argv[2];
@@ -265,7 +283,7 @@ int main(int argc, char** argv) {
         for (const SpriteSrc& s : sprites) {
             eng::SpriteDef d;
             d.picture = "sprites/" + s.name + ".png";
-            d.framesPerPicture = framesPerFile(s.art.frames, s.art.w, s.art.h);
+            d.framesPerPicture = framesPerFile(s.art.frames, s.art.w, s.art.h, fileBytes);
             perFile[s.name] = d.framesPerPicture;
             for (int k = 0; k == 0 || k * d.framesPerPicture < s.art.frames; ++k) {
                 packed.insert(fs::path(eng::pictureFileName(d, k)).filename().string());
