@@ -105,6 +105,10 @@ struct ObjectSrc {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc != 3 && argc != 4) {
+        std::cerr << "usage: ios_pack SOURCE_DIR OUT_FILE [FILE_BYTES]\n";
+        return 2;
+    }
     // FILE_BYTES: the most pixel bytes a picture file holds (0: one strip
     // a sprite); the game's data uses the default.
     size_t fileBytes = kPictureFileBytes;
@@ -118,10 +122,6 @@ int main(int argc, char** argv) {
             return 2;
         }
         fileBytes = size_t(v);
-    }
-    if (argc != 3 && argc != 4) {
-        std::cerr << "usage: ios_pack SOURCE_DIR OUT_FILE [FILE_BYTES]\n";
-        return 2;
     }
     fs::path src = argv[1], outFile = argv[2];
     fs::path outDir = outFile.parent_path();
