@@ -39,6 +39,18 @@ void pictures(TestGame& g, int n) {
     }
 }
 
+// Starts the game, waits for its pictures, shows the hidden layers "Off"
+// and "Off2" and gives the picture two frames later.
+plat::Image startAndShowAll(TestGame& g) {
+    g.start();
+    g.engine().awaitPictures();
+    fx::call("layer_set_visible", {"Off", 1});
+    fx::call("layer_set_visible", {"Off2", 1});
+    g.frame();
+    g.frame();
+    return g.screen();
+}
+
 struct HeldCase {
     const char* sprite;
     bool held;  // once the first room has started, before any frame
@@ -153,13 +165,7 @@ layer "Off2" depth 40 visible 0 background p2 at 200 0)");
             g.writePng("pics/p1.png", fx::strip(8, 8, {colourOf(1)}));
         else
             std::ofstream(g.dir() + "/pics/p1.png", std::ios::binary) << "not a picture at all";
-        g.start();
-        g.engine().awaitPictures();
-        fx::call("layer_set_visible", {"Off", 1});
-        fx::call("layer_set_visible", {"Off2", 1});
-        g.frame();
-        g.frame();
-        plat::Image shot = g.screen();
+        plat::Image shot = startAndShowAll(g);
         EXPECT_EQ(fx::pixel(shot, 8, 8), colourOf(0));
         EXPECT_NE(fx::pixel(shot, 108, 8), colourOf(1));
         EXPECT_EQ(fx::pixel(shot, 208, 8), colourOf(2));
@@ -437,13 +443,7 @@ layer "Off2" depth 40 visible 0 background p2 at 200 0)");
             }
             return eng::decodePictureFile(f);
         });
-    g.start();
-    g.engine().awaitPictures();
-    fx::call("layer_set_visible", {"Off", 1});
-    fx::call("layer_set_visible", {"Off2", 1});
-    g.frame();
-    g.frame();
-    plat::Image shot = g.screen();
+    plat::Image shot = startAndShowAll(g);
     EXPECT_EQ(fx::pixel(shot, 8, 8), colourOf(0));
     EXPECT_EQ(fx::pixel(shot, 108, 8), (Rgb{60, 70, 60}));  // a background's plain box
     EXPECT_EQ(fx::pixel(shot, 208, 8), colourOf(2));
