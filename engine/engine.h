@@ -75,6 +75,9 @@ struct Options {
     bool headless = false;
     PictureSettings pictures;
     InitRecordFn initRecord = nullptr;  // the game's: fills the binding record
+    // Benchmark setting: video grabs and buffer uploads are carried out
+    // even when the bytes they would write are already in place.
+    bool rewriteUnchanged = false;
 };
 
 // Everything a frame's input brings, gathered before its events run.
@@ -196,17 +199,34 @@ public:
     void setWindowSize(int w, int h);
 
     // Buffers and surfaces.
+    // Bytes already in place are not written again: a grab of the video
+    // frame a buffer holds, an upload of the bytes a surface holds. So a
+    // video room's frame between two video frames is an unchanged frame.
     struct Buffer {
         std::unique_ptr<uint8_t[]> storage;
         uint8_t* data = nullptr;
         size_t size = 0;
         int visit = 0;
+        uint64_t writes = 0;  // pokes and grabs into its bytes so far
+        // The last grab's frame, as long as nothing wrote since (writes
+        // still grabbedWrites).
+        VideoExtension::Grabbed grabbed;
+        uint64_t grabbedWrites = 0;
     };
     struct Surface {
         plat::TextureId texture = -1;
         int w = 0, h = 0;
         int visit = 0;
+        // The last upload from a buffer: the buffer, its offset, the
+        // buffer's writes then and the texture's writes right after.
+        struct Upload {
+            int buffer = -1;
+            size_t offset = 0;
+            uint64_t bufferWrites = 0, textureWrites = 0;
+            bool operator==(const Upload&) const = default;
+        } uploaded;
     };
+    const Options& options() const { return opts_; }
     int createBuffer(size_t size, int alignment);
     Buffer* buffer(int id);
     // Resolves an address inside a live buffer: the buffer and the bytes

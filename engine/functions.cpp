@@ -252,7 +252,10 @@ Value buffer_poke(Engine& e, int, Args a) {
     }
     double v = a[3].num();
     uint8_t* p = b.data + static_cast<size_t>(off);
-    auto put = [&](auto x) { std::memcpy(p, &x, sizeof x); };
+    auto put = [&](auto x) {
+        std::memcpy(p, &x, sizeof x);
+        ++b.writes;
+    };
     // Whole types take a finite number in their range (a fraction dropped);
     // f32 takes any number within its range, f64 any number.
     auto in = [&](double lo, double hi) { return integerIn(v, lo, hi, "buffer_poke", "value"); };
@@ -297,7 +300,13 @@ Value buffer_set_surface(Engine& e, int, Args a) {
                   std::to_string(need) + " bytes; nothing copied");
         return {};
     }
-    e.renderer().updateTexture(s->texture, b.data + static_cast<size_t>(off), s->w * 4);
+    plat::Renderer& r = e.renderer();
+    Engine::Surface::Upload now{a[0].whole(), static_cast<size_t>(off), b.writes,
+                                r.textureWrites(s->texture)};
+    if (now == s->uploaded && !e.options().rewriteUnchanged) return {};  // in place already
+    if (!r.updateTexture(s->texture, b.data + now.offset, s->w * 4)) return {};
+    now.textureWrites = r.textureWrites(s->texture);
+    s->uploaded = now;
     return {};
 }
 
@@ -511,11 +520,15 @@ Value video_grab_frame_buffer(Engine& e, int, Args a) {
     }
     uint8_t* dst = reinterpret_cast<uint8_t*>(a[1].ptr().address);
     if (!e.video().exists(handle(a[0]))) return false;
-    if (!e.video().grabFrame(handle(a[0]), dst, available)) {
+    if (b->grabbedWrites != b->writes) b->grabbed = {};  // written over since
+    const VideoExtension::Grabbed before = b->grabbed;
+    VideoExtension::Grabbed* held = e.options().rewriteUnchanged ? nullptr : &b->grabbed;
+    if (!e.video().grabFrame(handle(a[0]), dst, available, held)) {
         e.console("video_grab_frame_buffer: the buffer holds " + std::to_string(available) +
                   " bytes from the address, less than one frame; nothing written");
         return false;
     }
+    if (!held || b->grabbed != before) b->grabbedWrites = ++b->writes;
     return true;
 }
 

@@ -162,11 +162,14 @@ double VideoExtension::height(double h) const {
     return v ? v->dec->height() : 0;
 }
 
-bool VideoExtension::grabFrame(double h, uint8_t* dst, size_t cap) {
+bool VideoExtension::grabFrame(double h, uint8_t* dst, size_t cap, Grabbed* held) {
     Video* v = find(h);
     if (!v || !dst || cap < v->dec->frameBytes()) return false;
     sync(*v);
+    const Grabbed now{v->handle, v->dec->framesShown(), dst};
+    if (held && *held == now) return true;
     v->dec->copyFrame(dst, cap);
+    if (held) *held = now;
     return true;
 }
 

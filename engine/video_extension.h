@@ -56,9 +56,19 @@ public:
     bool isPaused(double h) const;
     double width(double h) const;  // 0 for a handle that does not exist
     double height(double h) const;
+    // A video's frame that a grab left in memory: which video, which of
+    // its frames on show, and where.
+    struct Grabbed {
+        int handle = 0;  // 0: nothing known
+        uint64_t frame = 0;
+        const uint8_t* at = nullptr;
+        bool operator==(const Grabbed&) const = default;
+    };
     // Writes the current frame as width*height RGBA pixels at dst when
     // cap >= width*height*4; otherwise writes nothing and returns false.
-    bool grabFrame(double h, uint8_t* dst, size_t cap);
+    // With `held` (what the caller knows dst to hold), a frame already
+    // there is not written again; `held` then tells what dst holds.
+    bool grabFrame(double h, uint8_t* dst, size_t cap, Grabbed* held = nullptr);
 
     void releaseAll();
     size_t openCount() const { return videos_.size(); }

@@ -91,6 +91,9 @@ public:
     void setScaledCopyBudget(size_t bytes);
     // Replaces the texture's pixels with w*h RGBA pixels read from data.
     bool updateTexture(TextureId t, const void* rgba, int pitch);
+    // How many times the texture's pixels were written so far (updated,
+    // drawn into, cleared); 0 for no texture.
+    uint64_t textureWrites(TextureId t) const;
     // Simulates the graphics system dropping every render target (debug/test hook).
     void loseTargets();
 

@@ -168,6 +168,11 @@ void Renderer::destroyTexture(TextureId t) {
 
 bool Renderer::textureValid(TextureId t) const { return impl_->textures.count(t) != 0; }
 
+uint64_t Renderer::textureWrites(TextureId t) const {
+    auto it = impl_->textures.find(t);
+    return it == impl_->textures.end() ? 0 : it->second.version;
+}
+
 void Renderer::limitTextureSize(int maxW, int maxH) {
     Impl& m = *impl_;
     auto cap = [](int have, int limit) {

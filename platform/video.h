@@ -76,6 +76,10 @@ public:
     bool rewind();
     // How many frames went to the decoder since the video was opened.
     uint64_t framesDecoded() const;
+    // How many times a frame was put on show since the video was opened
+    // (rewinds included): the current frame is another exactly when this
+    // count moved.
+    uint64_t framesShown() const;
     // Why the video stopped before the end of its stream (a call read more
     // than kCallReadLimit), naming it; empty while it has not.
     const std::string& brokeOff() const;

@@ -213,6 +213,7 @@ struct VideoDecoder::Impl {
     mutable bool packedValid = false;
     bool converted = false;  // pix holds the current frame
 
+    uint64_t shown = 0;  // frames put on show
     bool hasNext = false;
     bool demuxDone = false;  // end of file reached, decoder sent the flush packet
     bool drained = false;    // decoder gave its last frame
@@ -377,6 +378,7 @@ struct VideoDecoder::Impl {
     }
 
     void show() {
+        ++shown;
         av_frame_unref(cur);
         av_frame_move_ref(cur, next);
         hasNext = false;
@@ -686,6 +688,8 @@ bool VideoDecoder::rewind() {
 }
 
 uint64_t VideoDecoder::framesDecoded() const { return impl_->decoded; }
+
+uint64_t VideoDecoder::framesShown() const { return impl_->shown; }
 
 const std::string& VideoDecoder::brokeOff() const { return impl_->brokeOff; }
 

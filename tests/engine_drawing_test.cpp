@@ -225,6 +225,40 @@ INSTANTIATE_TEST_SUITE_P(Sizes, EngineBufferToSurface,
                                            CopyCase{128, 65, false}, CopyCase{128, -1, false},
                                            CopyCase{128, 200, false}));
 
+// Uploading the bytes a surface already holds writes nothing, so the frame
+// that shows it is not drawn again; a poke into the buffer, or a drawing
+// into the surface, makes the next upload write.
+TEST_F(EngineSurfaces, AnUploadOfTheBytesInPlaceDrawsNothingAnew) {
+    Value s = surface(4, 4);
+    Value b = fx::call("buffer_create", {64, 0, 1});
+    eng::Engine::Buffer* buf = g.engine().buffer(b.whole());
+    for (size_t i = 0; i < 64; i += 4) std::memcpy(buf->data + i, "\xFF\x00\x00\xFF", 4);
+    fx::inst(100001)[fx::var("surf")] = s;
+    auto upload = [&] {  // the frames drawn so far, once the frame is on the output
+        fx::call("buffer_set_surface", {b, s, 0});
+        g.frame();
+        g.screen();
+        return g.engine().renderer().drawCounts().drawn;
+    };
+    auto colour = [&] { return fx::pixel(g.screen(), 20, 20); };
+    const uint64_t first = upload();
+    EXPECT_EQ(colour(), kRed);
+    EXPECT_EQ(upload(), first) << "the same bytes again: the frame is not drawn again";
+    EXPECT_EQ(upload(), first);
+    EXPECT_EQ(colour(), kRed);
+
+    for (int i = 0; i < 64; i += 4) fx::call("buffer_poke", {b, i, 1, 0});  // red off: black
+    EXPECT_GT(upload(), first);
+    EXPECT_EQ(colour(), kBlack);
+
+    const uint64_t afterPoke = upload();
+    fx::call("surface_set_target", {s});
+    fx::call("draw_clear_alpha", {16777215, 1});  // white into the surface
+    fx::call("surface_reset_target", {});
+    EXPECT_GT(upload(), afterPoke) << "the surface was drawn into: the bytes go in again";
+    EXPECT_EQ(colour(), kBlack);
+}
+
 // --- buffers
 
 struct PokeCase {
@@ -344,6 +378,27 @@ INSTANTIATE_TEST_SUITE_P(Sizes, EngineVideoGrabInto,
                                            GrabCase{kFrame - 1, 0, false},
                                            GrabCase{2 * kFrame, kFrame, true},
                                            GrabCase{2 * kFrame, kFrame + 4, false}));
+
+// A grab of the frame a buffer already holds writes nothing; once the bytes
+// were poked, the next grab writes the frame again.
+TEST_F(EngineVideoGrab, TheFrameInPlaceIsNotWrittenAgainUntilThePokedBytesNeedIt) {
+    Value b = fx::call("buffer_create", {static_cast<double>(kFrame), 0, 1});
+    eng::Engine::Buffer* buf = g.engine().buffer(b.whole());
+    Value at = fx::call("buffer_get_address", {b});
+    ASSERT_TRUE(fx::call("video_grab_frame_buffer", {video, at}).truth());
+    const std::vector<uint8_t> frame(buf->data, buf->data + kFrame);
+    ASSERT_GT(frame[0], 200) << "the clip is red";
+
+    buf->data[1] = 0x5A;  // behind the engine's back: shows whether a grab writes
+    ASSERT_TRUE(fx::call("video_grab_frame_buffer", {video, at}).truth());
+    EXPECT_EQ(buf->data[1], 0x5A) << "the same frame again: nothing written";
+
+    fx::call("buffer_poke", {b, 0, 1, 0});
+    ASSERT_TRUE(fx::call("video_grab_frame_buffer", {video, at}).truth());
+    EXPECT_EQ(std::vector<uint8_t>(buf->data, buf->data + kFrame), frame)
+        << "after a poke the whole frame is written again";
+    EXPECT_TRUE(g.console().empty());
+}
 
 TEST_F(EngineVideoGrab, AnAddressInNoBufferWritesNothing) {
     uint8_t outside[kFrame + 16];

@@ -116,6 +116,29 @@ TEST_F(VideoPlayer, SpacePausesOnTheLastGrabbedFrameAndResumes) {
     gt::expectSpacePausesAndResumes(run, kPlayer, {{300, 200}, {512, 384}});
 }
 
+// A clip of 30 frames a second in a game of 60: every other game frame
+// shows the video frame it showed before, and is not drawn again; a frame
+// is drawn exactly when its picture differs from the one before.
+TEST_F(VideoPlayer, AFrameBetweenTwoVideoFramesIsNotDrawnAgain) {
+    auto folder = withIntro(gt::clips().moving);
+    GameRun run(folder->gameFile());
+    run.click(kVideoButton[0], kVideoButton[1]);
+    run.idle(2);
+    plat::Image before = run.screen();
+    int drawn = 0, kept = 0;
+    for (int f = 0; f < 30; ++f) {
+        const uint64_t n = run.engine().renderer().drawCounts().drawn;
+        run.idle(1);
+        plat::Image now = run.screen();
+        const bool drew = run.engine().renderer().drawCounts().drawn != n;
+        EXPECT_EQ(drew, now.rgba != before.rgba) << "frame " << f;
+        (drew ? drawn : kept) += 1;
+        before = std::move(now);
+    }
+    EXPECT_GE(drawn, 13);
+    EXPECT_GE(kept, 13);
+}
+
 TEST_F(VideoPlayer, CloseStopsTheVideoAndHidesOnlyThePlayer) {
     auto folder = withIntro(gt::clips().moving);
     GameRun run(folder->gameFile());
