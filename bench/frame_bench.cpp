@@ -13,9 +13,9 @@
 //                         them (the process's memory all new), the time the
 //                         mean of the six; after_max_ms is the slowest of
 //                         the next 60 frames, run at 60 a second as in a
-//                         window
+//                         window, after_mean_ms their mean
 //   Variant/ROOM/NAME      the same entry, for the rooms that decode the most
-//                         at once, with each variant of the picture path (see
+//                         at once and the video room, with each variant of the picture path (see
 //                         bench/variants.h) as the game has it (as_is) and
 //                         changed, one after the other for each room
 //
@@ -61,7 +61,7 @@ constexpr int kEntries = 6;
 struct Entries {
     bool ok = false;
     double ms[kEntries] = {};
-    double afterMax = 0;
+    double afterMax = 0, afterSum = 0;
     char error[160] = {};
 };
 
@@ -69,9 +69,7 @@ struct Entries {
 // process.
 Entries entries(const std::string& room, const bench::Variant& variant) {
     Entries e;
-    eng::Options opts;
-    opts.pictures = variant.pictures;
-    opts.gameFile = variant.gameFile;
+    const eng::Options opts = variant.options();
     for (int k = 0; k < kEntries; ++k) {
         std::unique_ptr<bench::Game> g;
         try {
@@ -92,10 +90,12 @@ Entries entries(const std::string& room, const bench::Variant& variant) {
         }
         for (int f = 0; f < 60; ++f) {
             auto due = std::chrono::steady_clock::now() + std::chrono::microseconds(16667);
-            e.afterMax = std::max(e.afterMax, bench::millis([&] {
-                                      g->frame();
-                                      g->show();
-                                  }));
+            const double ms = bench::millis([&] {
+                g->frame();
+                g->show();
+            });
+            e.afterMax = std::max(e.afterMax, ms);
+            e.afterSum += ms;
             std::this_thread::sleep_until(due);
         }
         g.reset();  // the next game starts from nothing, as a player's run does
@@ -119,6 +119,7 @@ void enter(benchmark::State& state, const std::string& room, const bench::Varian
     for (auto _ : state) state.SetIterationTime(e.ms[k++ % kEntries] / 1000);
     state.counters["first_ms"] = e.ms[0];
     state.counters["after_max_ms"] = e.afterMax;
+    state.counters["after_mean_ms"] = e.afterSum / (60 * kEntries);
 }
 
 }  // namespace
@@ -144,7 +145,8 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
     for (const char* room :
          {"r1_title", "r_glossary", "r_quiz", "r412_meat_inspection", "r308_pig_trading",
-          "r310_health_facility", "r3092_how_to_construct_a_pig_pen", "r4_town"})
+          "r310_health_facility", "r3092_how_to_construct_a_pig_pen", "r4_town",
+          "r411_humane_killing_of_a_pig"})
         for (const bench::Variant& p : variants)
             benchmark::RegisterBenchmark(("Variant/" + std::string(room) + "/" + p.name).c_str(),
                                          enter, std::string(room), p)

@@ -47,10 +47,7 @@ Tour tour(const bench::Variant& variant, unsigned seed) {
     std::unique_ptr<bench::Game> g;
     std::vector<std::string> rooms;
     try {
-        eng::Options opts;
-        opts.pictures = variant.pictures;
-        opts.gameFile = variant.gameFile;
-        g = std::make_unique<bench::Game>(opts);
+        g = std::make_unique<bench::Game>(variant.options());
         rooms = bench::roomNames();
     } catch (const std::exception& ex) {
         std::snprintf(t.error, sizeof t.error, "the game does not start: %s", ex.what());

@@ -25,6 +25,17 @@ struct Variant {
     // The game data packed with picture files of another size (the target
     // bench_data makes them); empty: the build's own.
     std::string gameFile;
+    // Video grabs and uploads written again when their bytes are in place.
+    bool rewriteUnchanged = false;
+
+    // The engine's options for a game with it.
+    eng::Options options() const {
+        eng::Options opts;
+        opts.pictures = pictures;
+        opts.gameFile = gameFile;
+        opts.rewriteUnchanged = rewriteUnchanged;
+        return opts;
+    }
 };
 
 inline std::vector<Variant> variants() {
@@ -40,6 +51,9 @@ inline std::vector<Variant> variants() {
     all.pictures.installPerFrame = SIZE_MAX;
     p.push_back(all);
     p.push_back({"memory_returned", {}, false, ""});
+    // A video room's frames between two video frames: nothing written
+    // again, as the game has it, or every grab and upload carried out.
+    p.push_back({"video_rewritten", {}, true, "", true});
     // The packer's picture files: 256 KiB of pixels as the game has them,
     // against 64 KiB, 1 MiB and one strip a sprite.
     for (auto [name, bytes] :
