@@ -69,7 +69,7 @@ int Engine::createSurface(int w, int h) {
         fatal("surface_create: the graphics system refused a surface of " + std::to_string(w) +
               " x " + std::to_string(h));
     int id = nextSurface_++;
-    surfaces_.emplace(id, Surface{t, w, h, visit_});
+    surfaces_.emplace(id, Surface{t, w, h, visit_, {}});
     return id;
 }
 
