@@ -1,8 +1,9 @@
 // The drawing backend alone, headless (the software renderer): a picture
 // stretched over the whole output, as the slide rooms' backgrounds are,
 // through pre-scaled copies and through the renderer's own scaling, against
-// the same blended copy at 1:1; and a frame that draws what the frame before
-// drew.
+// the same blended copy at 1:1; a frame that draws what the frame before
+// drew; and a video frame's upload into a surface, its pixels looked at for
+// see-through ones or known to have none.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -45,8 +46,26 @@ void frame(benchmark::State& state, Draw how, bool changed) {
     }
 }
 
+// A 640 x 480 frame of opaque pixels uploaded into a surface, as the video
+// player's each new frame is.
+void upload(benchmark::State& state, bool knownOpaque) {
+    std::string err;
+    auto r = plat::Renderer::create(plat::Renderer::Mode::Offscreen, "bench", 1024, 768, err);
+    if (!r) {
+        state.SkipWithError(err.c_str());
+        return;
+    }
+    const int w = 640, h = 480;
+    plat::TextureId t = r->createTarget(w, h);
+    plat::Image frame = picture(w, h);
+    for (size_t i = 3; i < frame.rgba.size(); i += 4) frame.rgba[i] = 255;
+    for (auto _ : state) r->updateTexture(t, frame.rgba.data(), w * 4, knownOpaque);
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(upload, looked_at_640x480, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(upload, known_opaque_640x480, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(frame, one_to_one_1024x768, Draw::OneToOne, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(frame, stretched_fast_256x192_to_1024x768, Draw::StretchedFast, true)
     ->Unit(benchmark::kMillisecond);

@@ -92,11 +92,14 @@ void playerFrames(benchmark::State& state, const Clip& c) {
     if (surface < 0) return state.SkipWithError("no surface");
     video.play(h);
     const uint64_t before = video.framesDecoded(h);
+    // What the buffer holds, as the engine keeps it: the grab's frame, whose
+    // pixels need no look for see-through ones when its format has none.
+    eng::VideoExtension::Grabbed held;
     for (auto _ : state) {
         video.advance(1.0 / kRate);              // one new frame of the clip each time
         if (!video.isPlaying(h)) video.play(h);  // the end: from the start again
-        video.grabFrame(h, buffer->data, buffer->size);
-        renderer->updateTexture(surface, buffer->data, w * 4);
+        video.grabFrame(h, buffer->data, buffer->size, &held);
+        renderer->updateTexture(surface, buffer->data, w * 4, held.opaque);
     }
     state.counters["decoded_per_frame"] = benchmark::Counter(
         double(video.framesDecoded(h) - before), benchmark::Counter::kAvgIterations);

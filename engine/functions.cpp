@@ -304,7 +304,12 @@ Value buffer_set_surface(Engine& e, int, Args a) {
     Engine::Surface::Upload now{a[0].whole(), static_cast<size_t>(off), b.writes,
                                 r.textureWrites(s->texture)};
     if (now == s->uploaded && !e.options().rewriteUnchanged) return {};  // in place already
-    if (!r.updateTexture(s->texture, b.data + now.offset, s->w * 4)) return {};
+    // Bytes that are all a video frame's, as its grab left them, need no
+    // look for see-through pixels when the frame has none.
+    const VideoExtension::Grabbed& g = b.grabbed;
+    const bool opaque =
+        b.grabbedWrites == b.writes && g.opaque && g.at == b.data + now.offset && need <= g.bytes;
+    if (!r.updateTexture(s->texture, b.data + now.offset, s->w * 4, opaque)) return {};
     now.textureWrites = r.textureWrites(s->texture);
     s->uploaded = now;
     return {};

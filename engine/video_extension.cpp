@@ -166,7 +166,8 @@ bool VideoExtension::grabFrame(double h, uint8_t* dst, size_t cap, Grabbed* held
     Video* v = find(h);
     if (!v || !dst || cap < v->dec->frameBytes()) return false;
     sync(*v);
-    const Grabbed now{v->handle, v->dec->framesShown(), dst};
+    const Grabbed now{v->handle, v->dec->framesShown(), dst, v->dec->frameBytes(),
+                      v->dec->frameOpaque()};
     if (held && *held == now) return true;
     v->dec->copyFrame(dst, cap);
     if (held) *held = now;

@@ -62,6 +62,8 @@ public:
         int handle = 0;  // 0: nothing known
         uint64_t frame = 0;
         const uint8_t* at = nullptr;
+        size_t bytes = 0;     // written from `at` on
+        bool opaque = false;  // every alpha written is 255
         bool operator==(const Grabbed&) const = default;
     };
     // Writes the current frame as width*height RGBA pixels at dst when

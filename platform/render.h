@@ -89,8 +89,10 @@ public:
     // The memory the pre-scaled copies take at most, as RGBA (32 MiB unless
     // set); the oldest go first past it.
     void setScaledCopyBudget(size_t bytes);
-    // Replaces the texture's pixels with w*h RGBA pixels read from data.
-    bool updateTexture(TextureId t, const void* rgba, int pitch);
+    // Replaces the texture's pixels with w*h RGBA pixels read from data;
+    // `opaque`: the caller knows every alpha to be 255 (otherwise the
+    // pixels are looked at).
+    bool updateTexture(TextureId t, const void* rgba, int pitch, bool opaque = false);
     // How many times the texture's pixels were written so far (updated,
     // drawn into, cleared); 0 for no texture.
     uint64_t textureWrites(TextureId t) const;

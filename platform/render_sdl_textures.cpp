@@ -195,7 +195,7 @@ bool Renderer::textureSize(TextureId t, int& w, int& h) const {
     return true;
 }
 
-bool Renderer::updateTexture(TextureId t, const void* rgba, int pitch) {
+bool Renderer::updateTexture(TextureId t, const void* rgba, int pitch, bool opaque) {
     Impl& m = *impl_;
     auto it = m.textures.find(t);
     if (it == m.textures.end() || !rgba) return false;
@@ -226,7 +226,7 @@ bool Renderer::updateTexture(TextureId t, const void* rgba, int pitch) {
     }
     // A picture whose every pixel is opaque (a video's frame) is drawn as a
     // copy, not blended, until something is drawn into it.
-    if (ok && allOpaque(px, tx.w, tx.h, pitch))
+    if (ok && (opaque || allOpaque(px, tx.w, tx.h, pitch)))
         for (Impl::Part& p : tx.parts) p.opaque = true;
     return ok;
 }

@@ -86,6 +86,9 @@ public:
 
     // The current frame, packed: width() * height() * 4 bytes.
     size_t frameBytes() const;
+    // Whether every pixel of the current frame comes out with alpha 255
+    // (its pixel format has no alpha).
+    bool frameOpaque() const;
     // Copies the current frame, packed, to dst (frameBytes() bytes). `room`
     // is how many bytes may be written from dst on: where the packed rows
     // keep the converter's row boundary (64 bytes, dst aligned to it) and

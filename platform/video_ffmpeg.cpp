@@ -23,6 +23,7 @@ extern "C" {
 #include <libavutil/error.h>
 #include <libavutil/log.h>
 #include <libavutil/mem.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -694,6 +695,11 @@ uint64_t VideoDecoder::framesShown() const { return impl_->shown; }
 const std::string& VideoDecoder::brokeOff() const { return impl_->brokeOff; }
 
 size_t VideoDecoder::frameBytes() const { return size_t(impl_->w) * size_t(impl_->h) * 4; }
+
+bool VideoDecoder::frameOpaque() const {
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(AVPixelFormat(impl_->cur->format));
+    return d && !(d->flags & AV_PIX_FMT_FLAG_ALPHA);
+}
 
 void VideoDecoder::copyFrame(uint8_t* dst, size_t room) const {
     Impl& d = *impl_;

@@ -312,11 +312,13 @@ protected:
             GTEST_SKIP() << "ffmpeg is not on PATH";
         g.line("extension video functions video_add video_exists video_grab_frame_buffer");
         g.object("keeper",
-                 {{EventKind::RoomEnd, [](Instance&, Instance&) {
+                 {{EventKind::RoomEnd,
+                   [](Instance&, Instance&) {
                        fx::note("video " +
                                 eng::toString(fx::call("video_exists",
                                                        {fx::engine().global()[fx::var("value")]})));
-                   }}});
+                   }},
+                  {EventKind::Draw, showSurface}});
         g.room("r1", "layer \"L\" depth 0\ninstance 100001 keeper layer \"L\" at 0 0");
         clip = g.dir() + "/red.webm";
         if (std::system(("ffmpeg -nostdin -loglevel error -y -f lavfi -i "
@@ -398,6 +400,28 @@ TEST_F(EngineVideoGrab, TheFrameInPlaceIsNotWrittenAgainUntilThePokedBytesNeedIt
     EXPECT_EQ(std::vector<uint8_t>(buf->data, buf->data + kFrame), frame)
         << "after a poke the whole frame is written again";
     EXPECT_TRUE(g.console().empty());
+}
+
+// A grabbed frame of a clip without alpha is uploaded as opaque without a
+// look at its pixels; once a poke changed the bytes, they are looked at
+// again: a pixel poked see-through shows what lies under it.
+TEST_F(EngineVideoGrab, OnlyAFrameAsItsGrabLeftItIsTakenAsOpaque) {
+    const double w = 16, h = 8;
+    Value b = fx::call("buffer_create", {w * h * 4, 0, 1});
+    Value s = fx::call("surface_create", {w, h});
+    fx::inst(100001)[fx::var("surf")] = s;  // drawn stretched over (0, 0)-(40, 40)
+    ASSERT_TRUE(
+        fx::call("video_grab_frame_buffer", {video, fx::call("buffer_get_address", {b})}).truth());
+    fx::call("buffer_set_surface", {b, s, 0});
+    g.frame();
+    const Rgb under = fx::pixel(g.screen(), 100, 100);
+    EXPECT_GT(fx::pixel(g.screen(), 1, 1).r, 200) << "the clip is red";
+
+    fx::call("buffer_poke", {b, 3, 1, 0});  // the first pixel's alpha: see-through
+    fx::call("buffer_set_surface", {b, s, 0});
+    g.frame();
+    EXPECT_EQ(fx::pixel(g.screen(), 1, 1), under);
+    EXPECT_GT(fx::pixel(g.screen(), 20, 20).r, 200);
 }
 
 TEST_F(EngineVideoGrab, AnAddressInNoBufferWritesNothing) {
