@@ -25,7 +25,8 @@ struct Variant {
     // The game data packed with picture files of another size (the target
     // bench_data makes them); empty: the build's own.
     std::string gameFile;
-    // Video grabs and uploads written again when their bytes are in place.
+    // What buffers and surfaces hold forgotten: video grabs and uploads
+    // written again when their bytes are in place, every upload looked at.
     bool rewriteUnchanged = false;
 
     // The engine's options for a game with it.
@@ -52,7 +53,8 @@ inline std::vector<Variant> variants() {
     p.push_back(all);
     p.push_back({"memory_returned", {}, false, ""});
     // A video room's frames between two video frames: nothing written
-    // again, as the game has it, or every grab and upload carried out.
+    // again, as the game has it, or every grab and upload carried out and
+    // every upload looked at for see-through pixels.
     p.push_back({"video_rewritten", {}, true, "", true});
     // The packer's picture files: 256 KiB of pixels as the game has them,
     // against 64 KiB, 1 MiB and one strip a sprite.

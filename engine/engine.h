@@ -75,8 +75,10 @@ struct Options {
     bool headless = false;
     PictureSettings pictures;
     InitRecordFn initRecord = nullptr;  // the game's: fills the binding record
-    // Benchmark setting: video grabs and buffer uploads are carried out
-    // even when the bytes they would write are already in place.
+    // Benchmark setting: the engine forgets what buffers and surfaces
+    // hold, so video grabs and buffer uploads are carried out even when
+    // the bytes they would write are already in place, and every upload's
+    // pixels are looked at for see-through ones.
     bool rewriteUnchanged = false;
 };
 
