@@ -53,12 +53,7 @@ void Renderer::Impl::bindCurrent() {
 
 void Renderer::Impl::submit(FrameCmd c) {
     if (current != -1) {
-        recorder.drawDeferred();
-        auto it = textures.find(current);
-        if (it != textures.end()) {
-            ++it->second.version;
-            for (Part& p : it->second.parts) p.opaque = false;  // what is drawn may show through
-        }
+        beforeTextureWrite(current);
         draw(c);
         return;
     }

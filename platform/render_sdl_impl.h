@@ -141,7 +141,8 @@ struct Renderer::Impl final : FrameDrawer {
     TextureId fromSurface(SDL_Surface* rgba, const char* what, std::string& err, int cellW,
                           bool opaque = false);
     // A texture is about to change: a recorded frame that may show it is
-    // drawn first.
+    // drawn first, its count of writes moves on, and it is no longer known
+    // to be opaque (what is written may show through).
     void beforeTextureWrite(TextureId t);
 
     // Drawing (render_sdl_draw.cpp).

@@ -110,7 +110,9 @@ TextureId Renderer::Impl::fromSurface(SDL_Surface* rgba, const char* what, std::
 void Renderer::Impl::beforeTextureWrite(TextureId t) {
     recorder.drawDeferred();
     auto it = textures.find(t);
-    if (it != textures.end()) ++it->second.version;
+    if (it == textures.end()) return;
+    ++it->second.version;
+    for (Part& p : it->second.parts) p.opaque = false;
 }
 
 TextureId Renderer::createTextureFromPng(const void* data, size_t len, int& w, int& h,
@@ -203,7 +205,6 @@ bool Renderer::updateTexture(TextureId t, const void* rgba, int pitch, bool opaq
     Impl::Tex& tx = it->second;
     if (pitch <= 0) pitch = tx.w * 4;
     const auto* px = static_cast<const uint8_t*>(rgba);
-    for (Impl::Part& p : tx.parts) p.opaque = false;
     bool ok = true;
     if (!tx.target) {
         m.dropScaled(t);
