@@ -1,10 +1,14 @@
-// Decoding the game's pictures: every picture file of the build's packed
-// game data read once into memory, then decoded by the game's own reader,
-// all of them each round, in a process of its own that sets the allocator
-// as the game's main does.
+// Decoding the game's pictures: every picture file of packed game data read
+// once into memory, then decoded by the game's own reader, all of them each
+// round, in a process of its own that sets the allocator as the game's main
+// does.
 //
-//   Decode/all_files   the best of seven rounds over every file; counters:
-//                      files, pixels_MiB decoded a round, ms_per_MiB
+//   Decode/packed   the build's own files, packed pictures
+//   Decode/png      the same pictures packed as PNG files (the target
+//                   bench_data makes them)
+//
+// The time is the best of seven rounds over every file; counters: files,
+// pixels_MiB decoded a round, ms_per_MiB.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,7 +20,7 @@
 
 #include "bench/bench_game.h"
 #include "bench/variants.h"
-#include "platform/png.h"
+#include "platform/picture_file.h"
 
 namespace {
 
@@ -36,7 +40,8 @@ Rounds decodeAll(const std::vector<std::vector<uint8_t>>& files) {
             for (const std::vector<uint8_t>& f : files) {
                 plat::Image img;
                 std::string err;
-                ok = ok && plat::readPngRgba(f.data(), f.size(), img, err) == plat::PngRead::Done;
+                ok = ok &&
+                     plat::readPicture(f.data(), f.size(), img, err) == plat::PictureRead::Done;
                 bytes += double(img.rgba.size());
                 benchmark::DoNotOptimize(img.rgba.data());
             }
@@ -50,11 +55,11 @@ Rounds decodeAll(const std::vector<std::vector<uint8_t>>& files) {
     return r;
 }
 
-void decode(benchmark::State& state) {
+void decode(benchmark::State& state, const std::string& dir, const std::string& ext) {
     std::vector<std::vector<uint8_t>> files;
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(GAME_BINARY_DIR "/sprites", ec)) {
-        if (e.path().extension() != ".png") continue;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+        if (e.path().extension() != ext) continue;
         std::ifstream in(e.path(), std::ios::binary);
         files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
@@ -67,7 +72,10 @@ void decode(benchmark::State& state) {
             },
             r) ||
         !r.ok) {
-        state.SkipWithError("the build's picture files do not all decode");
+        const std::string why = files.empty() ? "no " + ext + " files in " + dir +
+                                                    " (cmake --build build --target bench_data)"
+                                              : "the picture files do not all decode";
+        state.SkipWithError(why.c_str());
         for (auto _ : state) {}
         return;
     }
@@ -77,8 +85,13 @@ void decode(benchmark::State& state) {
     state.counters["ms_per_MiB"] = r.bestMs / r.pixelsMiB;
 }
 
-BENCHMARK(decode)
-    ->Name("Decode/all_files")
+BENCHMARK_CAPTURE(decode, packed, GAME_BINARY_DIR "/sprites", ".pix")
+    ->Name("Decode/packed")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decode, png, GAME_BINARY_DIR "/bench-data/files-262144-png/sprites", ".png")
+    ->Name("Decode/png")
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -56,11 +56,12 @@ inline std::vector<Variant> variants() {
     // again, as the game has it, or every grab and upload carried out and
     // every upload looked at for see-through pixels.
     p.push_back({"video_rewritten", {}, true, "", true});
-    // The packer's picture files: 256 KiB of pixels as the game has them,
-    // against 64 KiB, 1 MiB and one strip a sprite.
+    // The packer's picture files: packed pictures of 256 KiB of pixels as
+    // the game has them, against 64 KiB, 1 MiB, one strip a sprite, and PNG
+    // files of 256 KiB.
     for (auto [name, bytes] :
          {std::pair{"files_64KiB", "65536"}, std::pair{"files_1MiB", "1048576"},
-          std::pair{"one_strip_a_sprite", "0"}})
+          std::pair{"one_strip_a_sprite", "0"}, std::pair{"png_files", "262144-png"}})
         p.push_back({name,
                      {},
                      true,

@@ -14,6 +14,7 @@
 #include "engine/error.h"
 #include "engine/files.h"
 #include "engine/outside_text.h"
+#include "platform/picture_file.h"
 
 namespace eng {
 
@@ -257,8 +258,9 @@ void Parser::sprite() {
     if (s.framesPerPicture > 0) {
         const std::string& p = s.picture;
         if (p.empty()) fail("sprite " + s.name + ": group needs a picture");
-        if (p.size() < 4 || p.compare(p.size() - 4, 4, ".png") != 0)
-            fail("sprite " + s.name + ": a picture in groups must be named NAME.png");
+        if (p.size() < 4 ||
+            (p.compare(p.size() - 4, 4, ".png") != 0 && p.compare(p.size() - 4, 4, ".pix") != 0))
+            fail("sprite " + s.name + ": a picture in groups must be named NAME.png or NAME.pix");
     }
     if (!haveBbox) {
         s.bboxRight = s.width - 1;
@@ -676,29 +678,27 @@ GameData loadGameDataFile(const std::string& path) {
 
 std::string pictureFileName(const SpriteDef& s, int k) {
     if (s.framesPerPicture <= 0) return s.picture;
-    return s.picture.substr(0, s.picture.size() - 4) + "-" + std::to_string(k) + ".png";
+    const size_t stem = s.picture.size() - 4;
+    return s.picture.substr(0, stem) + "-" + std::to_string(k) + s.picture.substr(stem);
 }
 
-std::string pictureFault(const std::string& path, int frames, int w, int h) {
+std::string pictureFault(const std::string& path, int frames, int w, int h, bool pngOnly) {
     if (std::string problem = files::readProblem(path); !problem.empty()) return problem;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return "cannot be read (" + std::string(std::strerror(errno)) + ")";
-    unsigned char head[24] = {};
+    unsigned char head[plat::kPictureHeadBytes] = {};
     size_t n = std::fread(head, 1, sizeof head, f);
     std::fclose(f);
-    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (n < sizeof head || std::memcmp(head, kSignature, 8) != 0 ||
-        std::memcmp(head + 12, "IHDR", 4) != 0)
-        return "is not a PNG file";
-    auto be32 = [&](int at) {
-        return (uint32_t(head[at]) << 24) | (uint32_t(head[at + 1]) << 16) |
-               (uint32_t(head[at + 2]) << 8) | uint32_t(head[at + 3]);
-    };
-    uint32_t pw = be32(16), ph = be32(20);
-    if (pw != uint32_t(w) * uint32_t(frames) || ph != uint32_t(h))
-        return "is " + std::to_string(pw) + " x " + std::to_string(ph) + ", expected a strip of " +
-               std::to_string(frames) + " frames of " + std::to_string(w) + " x " +
-               std::to_string(h);
+    const plat::PictureHead ph = plat::pictureHead(head, n);
+    if (pngOnly && ph.kind != plat::PictureKind::Png) return "is not a PNG file";
+    if (ph.kind == plat::PictureKind::Unknown) return "is not a PNG file or a packed picture";
+    if (!ph.sized)
+        return ph.kind == plat::PictureKind::Png ? "is not a PNG file"
+                                                 : "ends inside its packed picture header";
+    if (ph.w != uint32_t(w) * uint32_t(frames) || ph.h != uint32_t(h))
+        return "is " + std::to_string(ph.w) + " x " + std::to_string(ph.h) +
+               ", expected a strip of " + std::to_string(frames) + " frames of " +
+               std::to_string(w) + " x " + std::to_string(h);
     return "";
 }
 

@@ -41,7 +41,7 @@ struct SpriteDef {
     std::string picture;  // path relative to the data file's folder; empty: none
     // Frames in each picture file (`group`); 0: all in the one file. With
     // groups, the files are the picture's path with "-0", "-1", ... before
-    // its ".png" (see pictureFileName).
+    // its ".png" or ".pix" (see pictureFileName).
     int framesPerPicture = 0;
     int line = 0;
 };
@@ -136,12 +136,13 @@ GameData parseGameData(const std::string& text, const std::string& path);
 GameData loadGameDataFile(const std::string& path);
 
 // The rule every sprite's picture is held to when the game data loads (read
-// from the file's header only): a PNG file, a horizontal strip of `frames`
-// frames of w x h pixels. Returns "" when the file keeps it, else what is
-// wrong, to follow "picture PATH ": what keeps it from being read ("is
-// missing", "is a directory", ...), "is not a PNG file", or
-// "is 10 x 10, expected a strip of 2 frames of 48 x 48".
-std::string pictureFault(const std::string& path, int frames, int w, int h);
+// from the file's header only): a PNG file or a packed picture (only a PNG
+// with pngOnly: a drop-in), a horizontal strip of `frames` frames of w x h
+// pixels. Returns "" when the file keeps it, else what is wrong, to follow
+// "picture PATH ": what keeps it from being read ("is missing", "is a
+// directory", ...), "is not a PNG file or a packed picture" ("is not a PNG
+// file"), or "is 10 x 10, expected a strip of 2 frames of 48 x 48".
+std::string pictureFault(const std::string& path, int frames, int w, int h, bool pngOnly = false);
 
 // The path, relative to the data folder, of the sprite's picture file that
 // holds group k of its frames (k = 0 with no groups: the picture itself).

@@ -28,16 +28,16 @@ DecodedPicture decodePictureFile(const PictureFile& f) {
     }
     const int w = f.frameWidth * f.frames, h = f.height;
     std::string err;
-    d.read = plat::readPngRgba(bytes.data(), bytes.size(), d.image, err, w, h);
+    d.read = plat::readPicture(bytes.data(), bytes.size(), d.image, err, w, h);
     switch (d.read) {
-        case plat::PngRead::Done: break;
-        case plat::PngRead::Unsupported: d.file.assign(bytes.begin(), bytes.end()); break;
-        case plat::PngRead::WrongSize:
+        case plat::PictureRead::Done: break;
+        case plat::PictureRead::Unsupported: d.file.assign(bytes.begin(), bytes.end()); break;
+        case plat::PictureRead::WrongSize:
             d.why = "its size changed since the game started: it is " +
                     sizeText(d.image.w, d.image.h) + ", not " + sizeText(w, h);
             d.image = {};
             break;
-        case plat::PngRead::Broken: d.why = err; break;
+        case plat::PictureRead::Broken: d.why = err; break;
     }
     return d;
 }
@@ -104,7 +104,7 @@ DecodedPicture PictureCache::decode(const PictureFile& f) const {
     } catch (...) {
         d.why = "it cannot be decoded";
     }
-    d.read = plat::PngRead::Broken;
+    d.read = plat::PictureRead::Broken;
     return d;
 }
 
@@ -260,9 +260,9 @@ void PictureCache::install(size_t i, DecodedPicture&& d) {
     const int w = e.file.frameWidth * e.file.frames, h = e.file.height;
     std::string err = d.why;
     plat::TextureId t = -1;
-    if (d.read == plat::PngRead::Done) {
+    if (d.read == plat::PictureRead::Done) {
         t = renderer_.createTextureFromImage(d.image, err, e.file.frameWidth);
-    } else if (d.read == plat::PngRead::Unsupported) {
+    } else if (d.read == plat::PictureRead::Unsupported) {
         int rw = 0, rh = 0;
         t = renderer_.createTextureFromPng(d.file.data(), d.file.size(), rw, rh, err,
                                            e.file.frameWidth);

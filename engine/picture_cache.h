@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "platform/png.h"
+#include "platform/picture_file.h"
 #include "platform/render.h"
 
 namespace eng {
@@ -48,7 +48,7 @@ struct PictureFile {
 
 // What decoding a picture file gives.
 struct DecodedPicture {
-    plat::PngRead read = plat::PngRead::Broken;
+    plat::PictureRead read = plat::PictureRead::Broken;
     plat::Image image;          // Done
     std::vector<uint8_t> file;  // Unsupported: the file, for the renderer's own reader
     std::string why;            // otherwise: why it cannot be shown ("it is missing")

@@ -142,13 +142,13 @@ bool unfilter(int type, const uint8_t* src, uint8_t* dst, const uint8_t* prev, s
 
 }  // namespace
 
-PngRead readPngRgba(const void* data, size_t len, Image& out, std::string& err, int wantW,
-                    int wantH) {
+PictureRead readPngRgba(const void* data, size_t len, Image& out, std::string& err, int wantW,
+                        int wantH) {
     const uint8_t* p = static_cast<const uint8_t*>(data);
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (!p || len < 8 || std::memcmp(p, kSignature, 8) != 0) {
         err = "not a PNG file";
-        return PngRead::Broken;
+        return PictureRead::Broken;
     }
     uint32_t w = 0, h = 0;
     size_t bpp = 0;
@@ -157,29 +157,29 @@ PngRead readPngRgba(const void* data, size_t len, Image& out, std::string& err, 
     for (size_t at = 8;;) {
         if (len - at < 12) {
             err = "the file ends inside the chunk at byte " + std::to_string(at);
-            return PngRead::Broken;
+            return PictureRead::Broken;
         }
         uint32_t n = be32(p + at);
         const uint8_t* type = p + at + 4;
         const uint8_t* body = p + at + 8;
         if (n > len - at - 12) {
             err = "the chunk at byte " + std::to_string(at) + " runs past the end of the file";
-            return PngRead::Broken;
+            return PictureRead::Broken;
         }
         if (libdeflate_crc32(0, type, size_t(n) + 4) != be32(body + n)) {
             err = "the chunk at byte " + std::to_string(at) + " fails its checksum";
-            return PngRead::Broken;
+            return PictureRead::Broken;
         }
         std::string name(reinterpret_cast<const char*>(type), 4);
         if (!header && name != "IHDR") {
             err = "the first chunk is not the header";
-            return PngRead::Broken;
+            return PictureRead::Broken;
         }
         at += size_t(n) + 12;
         if (name == "IHDR") {
             if (header || n != 13) {
                 err = "the header chunk is malformed";
-                return PngRead::Broken;
+                return PictureRead::Broken;
             }
             header = true;
             w = be32(body);
@@ -188,36 +188,36 @@ PngRead readPngRgba(const void* data, size_t len, Image& out, std::string& err, 
                 out = Image{};
                 out.w = int(std::min<uint32_t>(w, INT32_MAX));
                 out.h = int(std::min<uint32_t>(h, INT32_MAX));
-                return PngRead::WrongSize;
+                return PictureRead::WrongSize;
             }
             if (w == 0 || h == 0 || w > (1u << 24) || h > (1u << 24) ||
                 uint64_t(w) * h > (uint64_t(1) << 28)) {
                 err = "the picture's size " + std::to_string(w) + "x" + std::to_string(h) +
                       " is out of range";
-                return PngRead::Broken;
+                return PictureRead::Broken;
             }
             // 8 bits, RGB or RGBA, deflate, adaptive filters, no interlacing.
             if (body[8] != 8 || (body[9] != 2 && body[9] != 6) || body[10] != 0 || body[11] != 0 ||
                 body[12] != 0)
-                return PngRead::Unsupported;
+                return PictureRead::Unsupported;
             bpp = body[9] == 6 ? 4 : 3;
         } else if (name == "IDAT") {
             z.insert(z.end(), body, body + n);
         } else if (name == "IEND") {
             break;
         } else if (name == "tRNS" || !(type[0] & 0x20)) {
-            return PngRead::Unsupported;  // a transparent colour, a palette or another critical
-                                          // chunk
+            return PictureRead::Unsupported;  // a transparent colour, a palette or another critical
+                                              // chunk
         }
     }
     if (z.empty()) {
         err = "there is no image data";
-        return PngRead::Broken;
+        return PictureRead::Broken;
     }
     static thread_local Decompressor inflater;
     if (!inflater.d) {
         err = "no memory to inflate the image data";
-        return PngRead::Broken;
+        return PictureRead::Broken;
     }
     const size_t rowIn = size_t(w) * bpp, rowOut = size_t(w) * 4;
     const size_t rawSize = size_t(h) * (rowIn + 1);
@@ -236,7 +236,7 @@ PngRead readPngRgba(const void* data, size_t len, Image& out, std::string& err, 
                         std::to_string(rawSize)
               : r == LIBDEFLATE_INSUFFICIENT_SPACE ? "the image data holds more than its rows"
                                                    : "the image data does not inflate";
-        return PngRead::Broken;
+        return PictureRead::Broken;
     }
     std::vector<uint8_t> row(bpp == 4 ? 0 : rowIn), prevRow(bpp == 4 ? 0 : rowIn);
     // Whether every alpha is 255, gathered row by row while the row is at hand.
@@ -249,7 +249,7 @@ PngRead readPngRgba(const void* data, size_t len, Image& out, std::string& err, 
                                       rowIn, 3);
         if (!ok) {
             err = "row " + std::to_string(y) + " has the unknown filter " + std::to_string(src[0]);
-            return PngRead::Broken;
+            return PictureRead::Broken;
         }
         if (bpp == 4 && (all & kAlpha) == kAlpha) all &= andOfPixels(dst, w);
         if (bpp == 3) {
@@ -265,7 +265,7 @@ PngRead readPngRgba(const void* data, size_t len, Image& out, std::string& err, 
     out.h = int(h);
     out.rgba = std::move(pixels);
     out.opaque = (all & kAlpha) == kAlpha;
-    return PngRead::Done;
+    return PictureRead::Done;
 }
 
 bool allOpaque(const uint8_t* rgba, int w, int h, int pitch) {

@@ -1,13 +1,13 @@
 // PNG files in and out.
 //
-// readPngRgba is a fast reader for the game's pictures: PNG files of 8 bits
+// readPngRgba is a fast reader for pictures in PNG files of 8 bits
 // per channel, RGBA or RGB, not interlaced, decoded straight into RGBA (the
 // zlib stream inflated in one go, the rows unfiltered in place). It says
 // which other kinds of PNG it leaves to the general reader: the renderer's
 // createTextureFromPng, or decodePng. Safe to call from any thread.
 //
 // encodePng and savePng write RGBA PNG files whose rows are unfiltered, the
-// kind readPngRgba reads fastest; decodePng reads any kind of PNG through
+// kind readPngRgba reads fastest (the screenshots); decodePng reads any kind of PNG through
 // SDL_image.
 #pragma once
 
@@ -16,22 +16,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/picture_file.h"
 #include "platform/render.h"
 
 namespace plat {
 
-enum class PngRead {
-    Done,         // out holds the picture
-    Unsupported,  // a PNG of a kind this reader leaves to the general reader
-    Broken,       // not a sound PNG file; err says what is wrong and where
-    WrongSize,    // its header gives another size than the one asked for: out.w x out.h
-};
-
 // With wantW > 0, a picture whose header is not wantW x wantH is refused
 // from its header alone, before anything is sized from it (whatever its
 // kind: an Unsupported one is checked too).
-PngRead readPngRgba(const void* data, size_t len, Image& out, std::string& err, int wantW = 0,
-                    int wantH = 0);
+PictureRead readPngRgba(const void* data, size_t len, Image& out, std::string& err, int wantW = 0,
+                        int wantH = 0);
 
 // Whether every pixel of w x h RGBA pixels, rows pitch bytes apart, has
 // alpha 255.

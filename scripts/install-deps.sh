@@ -12,8 +12,8 @@ packages=(
   libfontconfig-dev
   # the state dumps' JSON
   nlohmann-json3-dev
-  # the fast reader of the game's pictures inflates with libdeflate
-  libdeflate-dev
+  # PNG pictures inflate with libdeflate; the packed pictures are zstd
+  libdeflate-dev libzstd-dev
   # video decoding; the ffmpeg command makes the test clips and the placeholder videos
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
   # tests and benchmarks

@@ -122,17 +122,21 @@ TEST(ArtDropIns, ADropInReplacesThePlaceholderUntilItIsRemoved) {
         copySources(s.path("data"));
         writePng(s.path("data/art/" + file), c.w, c.h);
         fs::create_directories(s.path("out/sprites"));
-        writePng(s.path("out/sprites/spr_gone_long_ago.png"), 4, 4);  // from an older pack
+        // From an older pack, or packed otherwise before.
+        writePng(s.path("out/sprites/spr_gone_long_ago.png"), 4, 4);
+        writePng(s.path("out/sprites/" + file), c.w, c.h);
+        hub::writeFile(s.path("out/sprites/spr_gone_long_ago.pix"), "old\n");
 
         Packed p = pack(s);
         ASSERT_EQ(p.code, 0) << p.err;
-        // Packed as it is, or cut into files of whole frames (the labels).
-        if (fs::exists(s.path("out/sprites/" + file)))
-            EXPECT_EQ(bytes(s.path("out/sprites/" + file)), bytes(s.path("data/art/" + file)));
-        else
-            EXPECT_EQ(hub::packedStrip(s.path("out/sprites"), c.sprite).rgba,
-                      hub::readPng(s.path("data/art/" + file)).rgba);
-        EXPECT_FALSE(fs::exists(s.path("out/sprites/spr_gone_long_ago.png")));
+        // Its pixels in packed pictures: one, or files of whole frames (the
+        // labels).
+        EXPECT_EQ(hub::packedStrip(s.path("out/sprites"), c.sprite).rgba,
+                  hub::readPng(s.path("data/art/" + file)).rgba);
+        EXPECT_EQ(fs::path(hub::packedFiles(s.path("out/sprites"), c.sprite).at(0)).extension(),
+                  ".pix");
+        for (const char* gone : {"spr_gone_long_ago.png", "spr_gone_long_ago.pix", file.c_str()})
+            EXPECT_FALSE(fs::exists(s.path("out/sprites/") + gone)) << gone;
         // The packed data loads with it, by the loader's own checks.
         hub::Game g(s.path("out/game.ios"));
         EXPECT_EQ(g.room(), "r1_title");
@@ -177,13 +181,13 @@ TEST(ArtDropIns, ALargeDropInIsPackedInFilesOfWholeFrames) {
     ASSERT_EQ(p.code, 0) << p.err;
     EXPECT_NE(bytes(s.path("out/game.ios"))
                   .find("sprite spr_434_slides_02 frames 8 size 340 242 picture "
-                        "\"sprites/spr_434_slides_02.png\" group 1"),
+                        "\"sprites/spr_434_slides_02.pix\" group 1"),
               std::string::npos);
-    EXPECT_FALSE(fs::exists(s.path("out/sprites/spr_434_slides_02.png")));
+    EXPECT_FALSE(fs::exists(s.path("out/sprites/spr_434_slides_02.pix")));
     for (int k = 0; k * perFile < frames; ++k) {
         SCOPED_TRACE("file " + std::to_string(k));
-        plat::Image part =
-            hub::readPng(s.path("out/sprites/spr_434_slides_02-" + std::to_string(k) + ".png"));
+        plat::Image part = hub::readPictureFile(
+            s.path("out/sprites/spr_434_slides_02-" + std::to_string(k) + ".pix"));
         int count = std::min(perFile, frames - k * perFile);
         ASSERT_EQ(part.w, w * count);
         ASSERT_EQ(part.h, h);
@@ -201,8 +205,8 @@ TEST(ArtDropIns, ALargeDropInIsPackedInFilesOfWholeFrames) {
     fs::remove(s.path("data/art/spr_434_slides_02.png"));
     p = pack(s);
     ASSERT_EQ(p.code, 0) << p.err;
-    EXPECT_EQ(bytes(s.path("out/sprites/spr_434_slides_02-7.png")),
-              bytes(GAME_BINARY_DIR "/sprites/spr_434_slides_02-7.png"))
+    EXPECT_EQ(bytes(s.path("out/sprites/spr_434_slides_02-7.pix")),
+              bytes(GAME_BINARY_DIR "/sprites/spr_434_slides_02-7.pix"))
         << "the placeholder is not back";
 }
 

@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"GroupWithoutPicture", kHead + "sprite s frames 4 size 2 2 group 2\n",
                    "3: sprite s: group needs a picture"},
         BrokenFile{"GroupOfNoPng", kHead + "sprite s frames 4 size 2 2 picture \"s.gif\" group 2\n",
-                   "3: sprite s: a picture in groups must be named NAME.png"},
+                   "3: sprite s: a picture in groups must be named NAME.png or NAME.pix"},
         BrokenFile{"GroupZero", kHead + "sprite s frames 4 size 2 2 picture \"s.png\" group 0\n",
                    "3: frames per picture 0 out of range 1..100000"},
         BrokenFile{"FontUp", kHead + "font f file \"../f.ttf\"\n",

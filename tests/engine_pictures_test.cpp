@@ -417,10 +417,10 @@ struct BadDecodeCase {
 class EnginePictureBadDecode : public ::testing::TestWithParam<BadDecodeCase> {};
 
 // A decode that goes wrong in any way (a header grown to 2^28 pixels after
-// the start, at 8 or 16 bits a channel, or a decoder that throws what the
-// loader never does) leaves the game running: the picture's sprite draws its
-// box, one console line says why, and the other pictures show. Decoded in
-// the background or on the game's thread alike.
+// the start, a PNG's at 8 or 16 bits a channel or a packed picture's, or a decoder that throws what
+// the loader never does) leaves the game running: the picture's sprite draws its box, one console
+// line says why, and the other pictures show. Decoded in the background or on the game's thread
+// alike.
 TEST_P(EnginePictureBadDecode, DrawsTheBoxWithOneConsoleLine) {
     const BadDecodeCase& c = GetParam();
     const std::string name = c.name;
@@ -434,6 +434,9 @@ layer "Off2" depth 40 visible 0 background p2 at 200 0)");
     if (name == "grown8" || name == "grown16")
         std::ofstream(g.dir() + "/pics/p1.png", std::ios::binary)
             << grownHeader(16384, 16384, name == "grown8" ? 8 : 16);
+    else if (name == "grownPacked")  // a packed picture's header (read by content, not name)
+        std::ofstream(g.dir() + "/pics/p1.png", std::ios::binary)
+            << std::string("\x89PIX\r\n\x1a\n\0\x40\0\0\0\x40\0\0", 16);
     else
         g.engine().pictures().setDecoder([name](const eng::PictureFile& f) {
             if (f.path.find("p1.png") != std::string::npos) {
@@ -460,6 +463,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadDecodeCase{"grown8", 2, "its size changed since the game started: it is 16384 x 16384"},
         BadDecodeCase{"grown8", 0, "its size changed since the game started: it is 16384 x 16384"},
         BadDecodeCase{"grown16", 2, "its size changed since the game started: it is 16384 x 16384"},
+        BadDecodeCase{"grownPacked", 2,
+                      "its size changed since the game started: it is 16384 x 16384"},
+        BadDecodeCase{"grownPacked", 0,
+                      "its size changed since the game started: it is 16384 x 16384"},
         BadDecodeCase{"badAlloc", 2, "there is not enough memory to decode it"},
         BadDecodeCase{"badAlloc", 0, "there is not enough memory to decode it"},
         BadDecodeCase{"lengthError", 2, "it cannot be decoded (vector::reserve)"},

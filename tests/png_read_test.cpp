@@ -130,7 +130,7 @@ TEST_P(PngReadFilters, GivesThePictureAsTheGeneralDecoderDoes) {
     Bytes png = encode({w, h, c.channels}, pixels, c.filter);
     plat::Image fast, general;
     std::string err;
-    ASSERT_EQ(plat::readPngRgba(png.data(), png.size(), fast, err), plat::PngRead::Done) << err;
+    ASSERT_EQ(plat::readPngRgba(png.data(), png.size(), fast, err), plat::PictureRead::Done) << err;
     EXPECT_EQ(fast.w, w);
     EXPECT_EQ(fast.h, h);
     EXPECT_EQ(fast.rgba, rgbaOf(pixels, c.channels));
@@ -150,7 +150,8 @@ TEST(PngRead, IsKnownOpaqueOnlyWhenEveryAlphaIs255) {
         Bytes png = encode({w, h, 4}, pixels, [](int y) { return y % 5; });
         plat::Image img;
         std::string err;
-        ASSERT_EQ(plat::readPngRgba(png.data(), png.size(), img, err), plat::PngRead::Done) << err;
+        ASSERT_EQ(plat::readPngRgba(png.data(), png.size(), img, err), plat::PictureRead::Done)
+            << err;
         EXPECT_EQ(img.opaque, at < 0) << "alpha 254 at pixel " << at;
     }
 }
@@ -167,22 +168,27 @@ INSTANTIATE_TEST_SUITE_P(
                       FilterCase{"rgbMixed", 3, [](int y) { return (y * 3 + 1) % 5; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The game's own pictures (those up to 2 MiB decoded) read the same both ways.
+// The game's own pictures (those up to 2 MiB decoded), written as the
+// packer's PNG files, read the same both ways.
 TEST(PngRead, TheGamesPicturesReadAsTheGeneralDecoderReadsThem) {
     int read = 0;
     for (const auto& f : std::filesystem::directory_iterator(GAME_BINARY_DIR "/sprites")) {
         std::ifstream in(f.path(), std::ios::binary);
-        Bytes png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (png.size() < 24) continue;
-        uint64_t w = (uint64_t(png[16]) << 24) | (png[17] << 16) | (png[18] << 8) | png[19];
-        uint64_t h = (uint64_t(png[20]) << 24) | (png[21] << 16) | (png[22] << 8) | png[23];
-        if (w * h * 4 > (2u << 20)) continue;
-        plat::Image fast, general;
+        Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const plat::PictureHead head = plat::pictureHead(file.data(), file.size());
+        ASSERT_EQ(head.kind, plat::PictureKind::Packed) << f.path();
+        if (uint64_t(head.w) * head.h * 4 > (2u << 20)) continue;
+        plat::Image packed, fast, general;
+        Bytes png;
         std::string err;
-        ASSERT_EQ(plat::readPngRgba(png.data(), png.size(), fast, err), plat::PngRead::Done)
+        ASSERT_EQ(plat::readPicture(file.data(), file.size(), packed, err), plat::PictureRead::Done)
+            << f.path() << ": " << err;
+        ASSERT_TRUE(plat::encodePng(packed, png, err)) << err;
+        ASSERT_EQ(plat::readPngRgba(png.data(), png.size(), fast, err), plat::PictureRead::Done)
             << f.path() << ": " << err;
         ASSERT_TRUE(plat::decodePng(png.data(), png.size(), general, err)) << f.path();
         ASSERT_EQ(fast.rgba, general.rgba) << f.path();
+        ASSERT_EQ(fast.rgba, packed.rgba) << f.path();
         ++read;
     }
     EXPECT_GT(read, 50);
@@ -191,7 +197,7 @@ TEST(PngRead, TheGamesPicturesReadAsTheGeneralDecoderReadsThem) {
 struct BadCase {
     const char* name;
     Bytes (*make)(Bytes good);
-    plat::PngRead result;
+    plat::PictureRead result;
     const char* says;  // in the error, for a broken file
 };
 
@@ -204,7 +210,7 @@ TEST_P(PngReadRefuses, SaysWhatIsWrongOrLeavesItToTheGeneralDecoder) {
     plat::Image out;
     std::string err;
     EXPECT_EQ(plat::readPngRgba(bad.data(), bad.size(), out, err), c.result);
-    if (c.result == plat::PngRead::Broken) {
+    if (c.result == plat::PictureRead::Broken) {
         EXPECT_NE(err.find(c.says), std::string::npos) << err;
     }
 }
@@ -228,40 +234,40 @@ Bytes rowsOf(const Bytes& raw, int w, int h) {
 INSTANTIATE_TEST_SUITE_P(
     Files, PngReadRefuses,
     ::testing::Values(
-        BadCase{"empty", [](Bytes) { return Bytes{}; }, plat::PngRead::Broken, "not a PNG"},
-        BadCase{"notPng", [](Bytes g) { return (g[1] = 'X', g); }, plat::PngRead::Broken,
+        BadCase{"empty", [](Bytes) { return Bytes{}; }, plat::PictureRead::Broken, "not a PNG"},
+        BadCase{"notPng", [](Bytes g) { return (g[1] = 'X', g); }, plat::PictureRead::Broken,
                 "not a PNG"},
         BadCase{"cutInHeader", [](Bytes g) { return Bytes(g.begin(), g.begin() + 20); },
-                plat::PngRead::Broken, "past the end"},
+                plat::PictureRead::Broken, "past the end"},
         BadCase{"cutInData", [](Bytes g) { return (g.erase(g.end() - 30, g.end()), g); },
-                plat::PngRead::Broken, "byte"},
+                plat::PictureRead::Broken, "byte"},
         BadCase{"noEnd", [](Bytes g) { return (g.erase(g.end() - 12, g.end()), g); },
-                plat::PngRead::Broken, "ends inside"},
-        BadCase{"badChecksum", [](Bytes g) { return (g[40] ^= 1, g); }, plat::PngRead::Broken,
+                plat::PictureRead::Broken, "ends inside"},
+        BadCase{"badChecksum", [](Bytes g) { return (g[40] ^= 1, g); }, plat::PictureRead::Broken,
                 "checksum"},
-        BadCase{"zeroWidth", [](Bytes g) { return withHeader(g, 3, 0); }, plat::PngRead::Broken,
+        BadCase{"zeroWidth", [](Bytes g) { return withHeader(g, 3, 0); }, plat::PictureRead::Broken,
                 "out of range"},
         BadCase{"huge", [](Bytes g) { return withHeader(withHeader(g, 1, 0xff), 5, 0xff); },
-                plat::PngRead::Broken, "out of range"},
+                plat::PictureRead::Broken, "out of range"},
         BadCase{"tooFewRows", [](Bytes) { return rowsOf(Bytes(3 * (1 + 5 * 4), 0), 5, 4); },
-                plat::PngRead::Broken, "expected"},
+                plat::PictureRead::Broken, "expected"},
         BadCase{"tooManyRows", [](Bytes) { return rowsOf(Bytes(5 * (1 + 5 * 4), 0), 5, 4); },
-                plat::PngRead::Broken, "more than"},
+                plat::PictureRead::Broken, "more than"},
         BadCase{"unknownFilter",
                 [](Bytes) {
                     Bytes raw(4 * (1 + 5 * 4), 0);
                     raw[2 * (1 + 5 * 4)] = 7;
                     return rowsOf(raw, 5, 4);
                 },
-                plat::PngRead::Broken, "row 2 has the unknown filter 7"},
+                plat::PictureRead::Broken, "row 2 has the unknown filter 7"},
         BadCase{"sixteenBits", [](Bytes g) { return withHeader(g, 8, 16); },
-                plat::PngRead::Unsupported, ""},
-        BadCase{"palette", [](Bytes g) { return withHeader(g, 9, 3); }, plat::PngRead::Unsupported,
-                ""},
-        BadCase{"grey", [](Bytes g) { return withHeader(g, 9, 0); }, plat::PngRead::Unsupported,
+                plat::PictureRead::Unsupported, ""},
+        BadCase{"palette", [](Bytes g) { return withHeader(g, 9, 3); },
+                plat::PictureRead::Unsupported, ""},
+        BadCase{"grey", [](Bytes g) { return withHeader(g, 9, 0); }, plat::PictureRead::Unsupported,
                 ""},
         BadCase{"interlaced", [](Bytes g) { return withHeader(g, 12, 1); },
-                plat::PngRead::Unsupported, ""}),
+                plat::PictureRead::Unsupported, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // In the engine: a picture the fast reader leaves to the general decoder

@@ -355,7 +355,7 @@ TEST(Png, EncodeDecodeRoundTripKeepsEveryByte) {
     EXPECT_EQ(back.h, 3);
     EXPECT_EQ(back.rgba, img.rgba);
     Image fast;
-    ASSERT_EQ(plat::readPngRgba(png.data(), png.size(), fast, err), plat::PngRead::Done) << err;
+    ASSERT_EQ(plat::readPngRgba(png.data(), png.size(), fast, err), plat::PictureRead::Done) << err;
     EXPECT_EQ(fast.rgba, img.rgba);
     EXPECT_FALSE(fast.opaque);
 

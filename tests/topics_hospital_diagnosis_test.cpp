@@ -136,7 +136,7 @@ TEST_P(Diagnosis, WithNoSectionShownSectionOneStillCopiesItsSlideAndTheArrowsMov
 TEST_P(Diagnosis, AOneSlideSectionOneHidesTheNextArrowFromItsCreateAndNeitherArrowMovesIt) {
     gt::DataFolder data(gt::replaceOnce(
         gt::readText(gt::kGameFile),
-        "sprite spr_431_slides_01 frames 6 size 340 242 picture \"sprites/spr_431_slides_01.png\" "
+        "sprite spr_431_slides_01 frames 6 size 340 242 picture \"sprites/spr_431_slides_01.pix\" "
         "group 1",
         "sprite spr_431_slides_01 frames 2 size 340 242"));
     Game g(data.gameFile());

@@ -79,7 +79,7 @@ TEST(TopicStartStates, WithNoSectionShownTheArrowsStayAsPlacedUntilTheMenuShowsO
 TEST(TopicStartStates, AOneSlideFirstSectionHidesTheNextArrowFromTheStart) {
     StartState data({{nullptr,
                       "sprite spr_422_slides_01 frames 6 size 340 242 picture "
-                      "\"sprites/spr_422_slides_01.png\" group 1",
+                      "\"sprites/spr_422_slides_01.pix\" group 1",
                       "sprite spr_422_slides_01 frames 2 size 340 242"},
                      {"r422_risk_factors", "layer \"Menu_1\" depth 700",
                       "layer \"Menu_1\" depth 700 visible 0"}});

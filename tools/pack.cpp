@@ -3,11 +3,13 @@
 // picture for every sprite without real art, writes game.ios and checks it
 // with the engine's own loader.
 //
-//   ios_pack SOURCE_DIR OUT_FILE
+//   ios_pack SOURCE_DIR OUT_FILE [FILE_BYTES [png]]
 //
 // Sources: every *.ios file under SOURCE_DIR, in name order. Real art:
 // SOURCE_DIR/art/SPRITE.png (a strip of the sprite's frames) replaces the
-// placeholder without any code change.
+// placeholder without any code change. The pictures are written as packed
+// pictures (platform/picture_file.h), or as PNG files with "png" (the
+// benchmarks measure both).
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -24,6 +26,7 @@
 #include "engine/error.h"
 #include "engine/files.h"
 #include "engine/gamedata.h"
+#include "platform/picture_file.h"
 #include "platform/png.h"
 #include "platform/render.h"
 #include "tools/placeholder_art.h"
@@ -105,14 +108,17 @@ struct ObjectSrc {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 && argc != 4) {
-        std::cerr << "usage: ios_pack SOURCE_DIR OUT_FILE [FILE_BYTES]\n";
+    if (argc < 3 || argc > 5 || (argc == 5 && std::string(argv[4]) != "png")) {
+        std::cerr << "usage: ios_pack SOURCE_DIR OUT_FILE [FILE_BYTES [png]]\n";
         return 2;
     }
     // FILE_BYTES: the most pixel bytes a picture file holds (0: one strip
-    // a sprite); the game's data uses the default.
+    // a sprite); png: PNG picture files, a drop-in alone in its file copied
+    // as it is. The game's data uses the defaults.
     size_t fileBytes = kPictureFileBytes;
-    if (argc == 4) {
+    const bool png = argc == 5;
+    const std::string ext = png ? ".png" : ".pix";
+    if (argc >= 4) {
         char* end = nullptr;
         errno = 0;
         unsigned long long v = std::strtoull(argv[3], &end, 10);
@@ -264,7 +270,8 @@ int main(int argc, char** argv) {
             spriteNames.insert(s.name);
             fs::path real = src / "art" / (s.name + ".png");
             if (!hasDropIn(real)) continue;
-            std::string fault = eng::pictureFault(real.string(), s.art.frames, s.art.w, s.art.h);
+            std::string fault =
+                eng::pictureFault(real.string(), s.art.frames, s.art.w, s.art.h, true);
             if (!fault.empty())
                 fail(s.file, s.line,
                      "sprite " + s.name + ": picture " + real.string() + " " + fault);
@@ -282,7 +289,7 @@ int main(int argc, char** argv) {
         std::set<std::string> packed;        // every file name written
         for (const SpriteSrc& s : sprites) {
             eng::SpriteDef d;
-            d.picture = "sprites/" + s.name + ".png";
+            d.picture = "sprites/" + s.name + ext;
             d.framesPerPicture = framesPerFile(s.art.frames, s.art.w, s.art.h, fileBytes);
             perFile[s.name] = d.framesPerPicture;
             for (int k = 0; k == 0 || k * d.framesPerPicture < s.art.frames; ++k) {
@@ -294,7 +301,8 @@ int main(int argc, char** argv) {
         // Nothing stale: pictures of sprites that are gone, or packed in
         // other files before, go.
         for (auto& e : fs::directory_iterator(outDir / "sprites"))
-            if (e.path().extension() == ".png" && !packed.count(e.path().filename().string()))
+            if ((e.path().extension() == ".png" || e.path().extension() == ".pix") &&
+                !packed.count(e.path().filename().string()))
                 fs::remove(e.path());
         std::string err;
         auto renderer =
@@ -321,7 +329,7 @@ int main(int argc, char** argv) {
         for (const SpriteSrc& s : sprites) {
             fs::path real = src / "art" / (s.name + ".png");
             const int per = perFile[s.name];
-            if (per == 0 && hasDropIn(real)) {  // as it is
+            if (png && per == 0 && hasDropIn(real)) {  // as it is
                 fs::copy_file(real, outDir / "sprites" / (s.name + ".png"),
                               fs::copy_options::overwrite_existing);
                 continue;
@@ -336,14 +344,18 @@ int main(int argc, char** argv) {
                 fail(s.file, s.line, err);
             }
             eng::SpriteDef d;
-            d.picture = "sprites/" + s.name + ".png";
+            d.picture = "sprites/" + s.name + ext;
             d.framesPerPicture = per;
             for (int k = 0, first = 0; first < s.art.frames; ++k, first += per) {
                 fs::path dst = outDir / eng::pictureFileName(d, k);
                 plat::Image part =
                     per == 0 ? std::move(img)
                              : framesOf(img, s.art.w, first, std::min(per, s.art.frames - first));
-                if (!plat::savePng(part, dst.string(), err))
+                std::vector<uint8_t> file;
+                if (png ? !plat::savePng(part, dst.string(), err)
+                        : !plat::encodePackedPicture(part, file, err) ||
+                              !eng::files::writeWhole(dst.string(),
+                                                      std::string(file.begin(), file.end()), err))
                     throw Failure{dst.string() + ": " + err};
                 if (per == 0) break;
             }
@@ -359,7 +371,7 @@ int main(int argc, char** argv) {
             o << "code " << i << " " << entries[i].name << "\n";
         for (const SpriteSrc& s : sprites) {
             o << "sprite " << s.name << " " << join(s.props) << " picture "
-              << quote("sprites/" + s.name + ".png");
+              << quote("sprites/" + s.name + ext);
             if (perFile[s.name] > 0) o << " group " << perFile[s.name];
             o << "\n";
         }

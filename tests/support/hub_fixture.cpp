@@ -15,6 +15,7 @@
 #include "Game/binding/record.h"
 #include "engine/error.h"
 #include "engine/ids.h"
+#include "platform/picture_file.h"
 #include "platform/png.h"
 
 namespace hub {
@@ -222,20 +223,34 @@ plat::Image readPng(const std::string& path) {
     return img;
 }
 
+plat::Image readPictureFile(const std::string& path) {
+    std::string bytes = readFile(path);
+    plat::Image img;
+    std::string err;
+    switch (plat::readPicture(bytes.data(), bytes.size(), img, err)) {
+        case plat::PictureRead::Done: return img;
+        case plat::PictureRead::Unsupported: return readPng(path);
+        default: throw std::runtime_error(path + ": " + err);
+    }
+}
+
 std::vector<std::string> packedFiles(const std::string& spritesDir, const std::string& sprite) {
     const std::string base = spritesDir + "/" + sprite;
-    if (std::filesystem::exists(base + ".png")) return {base + ".png"};
-    std::vector<std::string> files;
-    for (int k = 0; std::filesystem::exists(base + "-" + std::to_string(k) + ".png"); ++k)
-        files.push_back(base + "-" + std::to_string(k) + ".png");
-    return files;
+    for (const char* ext : {".pix", ".png"}) {
+        if (std::filesystem::exists(base + ext)) return {base + ext};
+        std::vector<std::string> files;
+        for (int k = 0; std::filesystem::exists(base + "-" + std::to_string(k) + ext); ++k)
+            files.push_back(base + "-" + std::to_string(k) + ext);
+        if (!files.empty()) return files;
+    }
+    return {};
 }
 
 plat::Image packedStrip(const std::string& spritesDir, const std::string& sprite) {
     std::vector<plat::Image> parts;
     plat::Image strip;
     for (const std::string& f : packedFiles(spritesDir, sprite)) {
-        parts.push_back(readPng(f));
+        parts.push_back(readPictureFile(f));
         strip.w += parts.back().w;
         strip.h = parts.back().h;
     }

@@ -123,8 +123,11 @@ private:
 // --- pictures
 
 plat::Image readPng(const std::string& path);  // throws naming the file
+// A picture file of either kind the game reads, a PNG or a packed picture.
+plat::Image readPictureFile(const std::string& path);  // throws naming the file
 // The packed picture files of a sprite in a packed sprites/ folder: its one
-// strip, SPRITE.png, or its files of a few frames each, SPRITE-0.png ...
+// strip, SPRITE.pix, or its files of a few frames each, SPRITE-0.pix ...
+// (or the same as PNG files).
 std::vector<std::string> packedFiles(const std::string& spritesDir, const std::string& sprite);
 // Its strip of frames, those files side by side again.
 plat::Image packedStrip(const std::string& spritesDir, const std::string& sprite);

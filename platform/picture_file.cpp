@@ -1,0 +1,172 @@
+#include "platform/picture_file.h"
+
+#include <zstd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/png.h"
+
+namespace plat {
+
+namespace {
+
+const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+const uint8_t kPackedSignature[8] = {0x89, 'P', 'I', 'X', '\r', '\n', 0x1a, '\n'};
+constexpr size_t kPackedHeader = 16;
+// The packer's compression level: the files come out smaller than PNG, and
+// packing the game stays a matter of seconds (zstd decompresses as fast at
+// every level).
+constexpr int kPackedLevel = 9;
+
+uint32_t le32(const uint8_t* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+uint32_t be32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+struct DecompressContext {
+    ZSTD_DCtx* d = ZSTD_createDCtx();
+    ~DecompressContext() { ZSTD_freeDCtx(d); }
+};
+
+struct CompressContext {
+    ZSTD_CCtx* c = ZSTD_createCCtx();
+    ~CompressContext() { ZSTD_freeCCtx(c); }
+};
+
+}  // namespace
+
+PictureHead pictureHead(const void* head, size_t n) {
+    const auto* p = static_cast<const uint8_t*>(head);
+    PictureHead ph;
+    if (!p || n < 8) return ph;
+    if (std::memcmp(p, kPackedSignature, 8) == 0) {
+        ph.kind = PictureKind::Packed;
+        if (n >= kPackedHeader) {
+            ph.sized = true;
+            ph.w = le32(p + 8);
+            ph.h = le32(p + 12);
+        }
+    } else if (std::memcmp(p, kPngSignature, 8) == 0) {
+        ph.kind = PictureKind::Png;
+        if (n >= 24 && std::memcmp(p + 12, "IHDR", 4) == 0) {
+            ph.sized = true;
+            ph.w = be32(p + 16);
+            ph.h = be32(p + 20);
+        }
+    }
+    return ph;
+}
+
+PictureRead readPicture(const void* data, size_t len, Image& out, std::string& err, int wantW,
+                        int wantH) {
+    switch (pictureHead(data, len).kind) {
+        case PictureKind::Packed: return readPackedPicture(data, len, out, err, wantW, wantH);
+        case PictureKind::Png: return readPngRgba(data, len, out, err, wantW, wantH);
+        case PictureKind::Unknown: break;
+    }
+    err = "not a PNG file or a packed picture";
+    return PictureRead::Broken;
+}
+
+PictureRead readPackedPicture(const void* data, size_t len, Image& out, std::string& err,
+                              int wantW, int wantH) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    const PictureHead head = pictureHead(data, len);
+    if (head.kind != PictureKind::Packed) {
+        err = "not a packed picture";
+        return PictureRead::Broken;
+    }
+    if (!head.sized) {
+        err = "the file ends inside its header, at byte " + std::to_string(len);
+        return PictureRead::Broken;
+    }
+    const uint32_t w = head.w, h = head.h;
+    if (wantW > 0 && (w != uint32_t(wantW) || h != uint32_t(wantH))) {
+        out = Image{};
+        out.w = int(std::min<uint32_t>(w, INT32_MAX));
+        out.h = int(std::min<uint32_t>(h, INT32_MAX));
+        return PictureRead::WrongSize;
+    }
+    if (w == 0 || h == 0 || w > (1u << 24) || h > (1u << 24) ||
+        uint64_t(w) * h > (uint64_t(1) << 28)) {
+        err = "the picture's size " + std::to_string(w) + "x" + std::to_string(h) +
+              " is out of range";
+        return PictureRead::Broken;
+    }
+    const size_t size = size_t(w) * h * 4;
+    const uint8_t* body = p + kPackedHeader;
+    const size_t bodyLen = len - kPackedHeader;
+    const unsigned long long content = ZSTD_getFrameContentSize(body, bodyLen);
+    if (content == ZSTD_CONTENTSIZE_ERROR || content == ZSTD_CONTENTSIZE_UNKNOWN) {
+        err = "the pixel data at byte 16 is not a zstd frame that says its size";
+        return PictureRead::Broken;
+    }
+    if (content != size) {
+        err = "the pixel data holds " + std::to_string(content) + " bytes, expected " +
+              std::to_string(size);
+        return PictureRead::Broken;
+    }
+    const size_t frame = ZSTD_findFrameCompressedSize(body, bodyLen);
+    if (ZSTD_isError(frame)) {
+        err = std::string("the pixel data is cut short (") + ZSTD_getErrorName(frame) + ")";
+        return PictureRead::Broken;
+    }
+    if (frame != bodyLen) {
+        err = std::to_string(bodyLen - frame) + " bytes follow the pixel data, at byte " +
+              std::to_string(kPackedHeader + frame);
+        return PictureRead::Broken;
+    }
+    static thread_local DecompressContext zstd;
+    if (!zstd.d) {
+        err = "no memory to decompress the pixel data";
+        return PictureRead::Broken;
+    }
+    std::vector<uint8_t> pixels(size);
+    const size_t got = ZSTD_decompressDCtx(zstd.d, pixels.data(), size, body, bodyLen);
+    if (ZSTD_isError(got) || got != size) {
+        err = std::string("the pixel data does not decompress (") +
+              (ZSTD_isError(got) ? ZSTD_getErrorName(got) : "short") + ")";
+        return PictureRead::Broken;
+    }
+    out.w = int(w);
+    out.h = int(h);
+    out.opaque = allOpaque(pixels.data(), int(w * h), 1, 0);
+    out.rgba = std::move(pixels);
+    return PictureRead::Done;
+}
+
+bool encodePackedPicture(const Image& img, std::vector<uint8_t>& out, std::string& err) {
+    out.clear();
+    if (!checkImage(img, "encodePackedPicture", err)) return false;
+    static thread_local CompressContext zstd;
+    const size_t bound = ZSTD_compressBound(img.rgba.size());
+    std::vector<uint8_t> file(kPackedHeader + bound);
+    std::memcpy(file.data(), kPackedSignature, 8);
+    for (int i = 0; i < 4; ++i) {
+        file[8 + size_t(i)] = uint8_t(uint32_t(img.w) >> (8 * i));
+        file[12 + size_t(i)] = uint8_t(uint32_t(img.h) >> (8 * i));
+    }
+    size_t n = 0;
+    if (zstd.c && !ZSTD_isError(ZSTD_CCtx_reset(zstd.c, ZSTD_reset_session_and_parameters)) &&
+        !ZSTD_isError(ZSTD_CCtx_setParameter(zstd.c, ZSTD_c_compressionLevel, kPackedLevel)) &&
+        !ZSTD_isError(ZSTD_CCtx_setParameter(zstd.c, ZSTD_c_checksumFlag, 1)) &&
+        !ZSTD_isError(ZSTD_CCtx_setParameter(zstd.c, ZSTD_c_contentSizeFlag, 1)))
+        n = ZSTD_compress2(zstd.c, file.data() + kPackedHeader, bound, img.rgba.data(),
+                           img.rgba.size());
+    if (n == 0 || ZSTD_isError(n)) {
+        err = "encodePackedPicture: the " + std::to_string(img.w) + "x" + std::to_string(img.h) +
+              " picture does not compress";
+        return false;
+    }
+    file.resize(kPackedHeader + n);
+    out = std::move(file);
+    return true;
+}
+
+}  // namespace plat

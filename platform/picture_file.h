@@ -1,0 +1,65 @@
+// The game's picture files: PNG, or the packer's own packed pictures.
+//
+// A packed picture is the picture's RGBA pixels as they lie in memory,
+// compressed with zstd, which decompresses several times faster than a
+// PNG's deflate stream inflates; the packer writes every picture it packs
+// this way. The file:
+//
+//   bytes 0-7    the signature 89 'P' 'I' 'X' 0d 0a 1a 0a
+//   bytes 8-11   the width in pixels, little-endian
+//   bytes 12-15  the height in pixels, little-endian
+//   bytes 16-    one zstd frame holding the width x height pixels, 4 bytes
+//                each (R, G, B, A), row by row from the top, that says its
+//                content size and carries its checksum; nothing after it
+//
+// readPicture reads either kind; both readers are safe to call from any
+// thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/render.h"
+
+namespace plat {
+
+enum class PictureRead {
+    Done,         // out holds the picture
+    Unsupported,  // a PNG of a kind the fast reader leaves to the general reader
+    Broken,       // not a sound picture file; err says what is wrong and where
+    WrongSize,    // its header gives another size than the one asked for: out.w x out.h
+};
+
+enum class PictureKind { Unknown, Png, Packed };
+
+// The bytes of a picture file that say its kind and size.
+constexpr size_t kPictureHeadBytes = 24;
+
+// What a picture file's first bytes say: its kind (from its signature)
+// and, when its header is all there, its size.
+struct PictureHead {
+    PictureKind kind = PictureKind::Unknown;
+    bool sized = false;
+    uint32_t w = 0, h = 0;
+};
+
+// The head of the picture file whose first n bytes these are (at most
+// kPictureHeadBytes are looked at).
+PictureHead pictureHead(const void* head, size_t n);
+
+// Reads a picture file of either kind (readPngRgba for a PNG). With
+// wantW > 0, a picture whose header is not wantW x wantH is refused from
+// its header alone, before anything is sized from it.
+PictureRead readPicture(const void* data, size_t len, Image& out, std::string& err,
+                        int wantW = 0, int wantH = 0);
+
+// Reads a packed picture, as readPicture does.
+PictureRead readPackedPicture(const void* data, size_t len, Image& out, std::string& err,
+                              int wantW = 0, int wantH = 0);
+
+// Writes img as a packed picture.
+bool encodePackedPicture(const Image& img, std::vector<uint8_t>& out, std::string& err);
+
+}  // namespace plat

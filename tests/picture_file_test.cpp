@@ -1,0 +1,121 @@
+// The packer's packed pictures: what is written reads back the same, and a
+// file broken in any way is refused with what is wrong and where, before
+// anything is sized from a header that does not fit.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/picture_file.h"
+#include "platform/png.h"
+#include "platform/render.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+plat::Image picture(int w, int h, uint8_t alpha) {
+    plat::Image img{w, h, Bytes(size_t(w) * size_t(h) * 4)};
+    for (size_t i = 0; i < img.rgba.size(); i += 4) {
+        img.rgba[i] = uint8_t(i * 7);
+        img.rgba[i + 1] = uint8_t(i / 4);
+        img.rgba[i + 2] = uint8_t(i >> 9);
+        img.rgba[i + 3] = i == 4 * 5 ? alpha : 255;
+    }
+    return img;
+}
+
+Bytes packed(const plat::Image& img) {
+    Bytes out;
+    std::string err;
+    EXPECT_TRUE(plat::encodePackedPicture(img, out, err)) << err;
+    return out;
+}
+
+// The file with its header saying w x h.
+Bytes sized(Bytes g, uint32_t w, uint32_t h) {
+    for (int i = 0; i < 4; ++i) {
+        g[8 + size_t(i)] = uint8_t(w >> (8 * i));
+        g[12 + size_t(i)] = uint8_t(h >> (8 * i));
+    }
+    return g;
+}
+
+TEST(PackedPicture, ReadsBackWhatWasWrittenAndWhetherItIsOpaque) {
+    for (uint8_t alpha : {uint8_t(255), uint8_t(0), uint8_t(254)}) {
+        SCOPED_TRACE(int(alpha));
+        const plat::Image img = picture(37, 11, alpha);
+        const Bytes file = packed(img);
+        const plat::PictureHead head = plat::pictureHead(file.data(), file.size());
+        EXPECT_EQ(head.kind, plat::PictureKind::Packed);
+        EXPECT_TRUE(head.sized);
+        EXPECT_EQ(head.w, 37u);
+        EXPECT_EQ(head.h, 11u);
+        for (int want : {0, 37}) {
+            plat::Image out;
+            std::string err;
+            ASSERT_EQ(plat::readPicture(file.data(), file.size(), out, err, want, want ? 11 : 0),
+                      plat::PictureRead::Done)
+                << err;
+            EXPECT_EQ(out.w, 37);
+            EXPECT_EQ(out.h, 11);
+            EXPECT_EQ(out.rgba, img.rgba);
+            EXPECT_EQ(out.opaque, alpha == 255);
+        }
+    }
+}
+
+TEST(PackedPicture, ASizeOtherThanTheOneAskedForIsRefusedFromTheHeader) {
+    // A header grown to 16384 x 16384 over data of 4 x 4: refused as the
+    // wrong size, with no buffer sized from it.
+    const Bytes file = sized(packed(picture(4, 4, 255)), 16384, 16384);
+    plat::Image out;
+    std::string err;
+    ASSERT_EQ(plat::readPicture(file.data(), file.size(), out, err, 4, 4),
+              plat::PictureRead::WrongSize);
+    EXPECT_EQ(out.w, 16384);
+    EXPECT_EQ(out.h, 16384);
+    EXPECT_TRUE(out.rgba.empty());
+}
+
+struct BrokenCase {
+    const char* name;
+    Bytes (*make)(Bytes good);
+    const char* says;
+};
+
+class PackedPictureRefuses : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(PackedPictureRefuses, SaysWhatIsWrong) {
+    const BrokenCase& c = GetParam();
+    const Bytes bad = c.make(packed(picture(6, 5, 255)));
+    plat::Image out;
+    std::string err;
+    EXPECT_EQ(plat::readPicture(bad.data(), bad.size(), out, err), plat::PictureRead::Broken);
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    EXPECT_TRUE(out.rgba.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PackedPictureRefuses,
+    ::testing::Values(
+        BrokenCase{"empty", [](Bytes) { return Bytes{}; }, "not a PNG file or a packed picture"},
+        BrokenCase{"neitherKind", [](Bytes g) { return (g[1] = 'X', g); },
+                   "not a PNG file or a packed picture"},
+        BrokenCase{"cutInHeader", [](Bytes g) { return Bytes(g.begin(), g.begin() + 12); },
+                   "ends inside its header, at byte 12"},
+        BrokenCase{"zeroWidth", [](Bytes g) { return sized(g, 0, 5); }, "out of range"},
+        BrokenCase{"huge", [](Bytes g) { return sized(g, 1u << 15, 1u << 15); }, "out of range"},
+        BrokenCase{"fewerPixels", [](Bytes g) { return sized(g, 6, 6); },
+                   "holds 120 bytes, expected 144"},
+        BrokenCase{"noFrame", [](Bytes g) { return Bytes(g.begin(), g.begin() + 16); },
+                   "at byte 16 is not a zstd frame"},
+        BrokenCase{"cutInData", [](Bytes g) { return (g.pop_back(), g); }, "cut short"},
+        BrokenCase{"trailingBytes", [](Bytes g) { return (g.push_back(0), g.push_back(0), g); },
+                   "2 bytes follow the pixel data"},
+        BrokenCase{"damagedData", [](Bytes g) { return (g[g.size() - 6] ^= 0x5a, g); },
+                   "does not decompress"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
