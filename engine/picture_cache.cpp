@@ -15,7 +15,7 @@ std::string sizeText(int w, int h) { return std::to_string(w) + " x " + std::to_
 
 }  // namespace
 
-DecodedPicture decodePictureFile(const PictureFile& f) {
+DecodedPicture decodePictureFile(const PictureFile& f, DecodeTo to) {
     DecodedPicture d;
     std::string bytes;
     if (std::string problem = files::readRegularOr(f.path, bytes); !problem.empty()) {
@@ -28,7 +28,16 @@ DecodedPicture decodePictureFile(const PictureFile& f) {
     }
     const int w = f.frameWidth * f.frames, h = f.height;
     std::string err;
-    d.read = plat::readPicture(bytes.data(), bytes.size(), d.image, err, w, h);
+    if (to == DecodeTo::Texture &&
+        plat::pictureHead(bytes.data(), bytes.size()).kind == plat::PictureKind::Packed) {
+        plat::PackedPixels packed;
+        d.read = plat::checkPackedPicture(bytes.data(), bytes.size(), packed, err, w, h);
+        d.image.w = packed.w;
+        d.image.h = packed.h;
+        if (d.read == plat::PictureRead::Done) d.read = plat::PictureRead::Unsupported;
+    } else {
+        d.read = plat::readPicture(bytes.data(), bytes.size(), d.image, err, w, h);
+    }
     switch (d.read) {
         case plat::PictureRead::Done: break;
         case plat::PictureRead::Unsupported: d.file.assign(bytes.begin(), bytes.end()); break;
@@ -91,12 +100,12 @@ void PictureCache::startThreads() {
     for (size_t i = 0; i < threadCount_; ++i) threads_.emplace_back([this] { run(); });
 }
 
-DecodedPicture PictureCache::decode(const PictureFile& f) const {
+DecodedPicture PictureCache::decode(const PictureFile& f, DecodeTo to) const {
     // Whatever goes wrong decoding one picture leaves the game running: the
     // picture is drawn as its box, and the reason said.
     DecodedPicture d;
     try {
-        return decoder_(f);
+        return decoder_(f, to);
     } catch (const std::bad_alloc&) {
         d.why = "there is not enough memory to decode it";
     } catch (const std::exception& ex) {
@@ -119,7 +128,7 @@ void PictureCache::run() {
         e.way = Way::Decoding;
         PictureFile job = e.file;  // the thread works on its own copy
         lock.unlock();
-        DecodedPicture d = decode(job);
+        DecodedPicture d = decode(job, DecodeTo::Image);
         lock.lock();
         if (e.wanted) {
             e.way = Way::Decoded;
@@ -248,7 +257,7 @@ plat::TextureId PictureCache::frame(int sprite, int frame, plat::RectI& src) {
     }
     if (!have) {
         release(e.file.bytes());  // room for it first, not after
-        d = decode(e.file);
+        d = decode(e.file, DecodeTo::Texture);
     }
     install(i, std::move(d));
     if (e.texture >= 0) release(0);
@@ -263,14 +272,11 @@ void PictureCache::install(size_t i, DecodedPicture&& d) {
     if (d.read == plat::PictureRead::Done) {
         t = renderer_.createTextureFromImage(d.image, err, e.file.frameWidth);
     } else if (d.read == plat::PictureRead::Unsupported) {
-        int rw = 0, rh = 0;
-        t = renderer_.createTextureFromPng(d.file.data(), d.file.size(), rw, rh, err,
-                                           e.file.frameWidth);
-        if (t >= 0 && (rw != w || rh != h)) {
-            renderer_.destroyTexture(t);
-            t = -1;
-            err = "its size changed since the game started: it is " + sizeText(rw, rh) + ", not " +
-                  sizeText(w, h);
+        try {
+            t = renderer_.createTextureFromPicture(d.file.data(), d.file.size(), w, h, err,
+                                                   e.file.frameWidth);
+        } catch (const std::bad_alloc&) {
+            err = "there is not enough memory to decode it";
         }
     }
     d = {};
@@ -318,7 +324,7 @@ void PictureCache::await() {
             if (held_ + e.file.bytes() > budget_) release(e.file.bytes());
             if (held_ + e.file.bytes() > budget_) continue;
             e.drawn = clock_;
-            install(i, decode(e.file));
+            install(i, decode(e.file, DecodeTo::Texture));
         }
         ahead_.clear();
         return;

@@ -49,18 +49,26 @@ struct PictureFile {
 // What decoding a picture file gives.
 struct DecodedPicture {
     plat::PictureRead read = plat::PictureRead::Broken;
-    plat::Image image;          // Done
-    std::vector<uint8_t> file;  // Unsupported: the file, for the renderer's own reader
-    std::string why;            // otherwise: why it cannot be shown ("it is missing")
+    plat::Image image;  // Done
+    // Unsupported: the file, checked, for the renderer to decode as it makes
+    // the texture (a PNG of a kind only its general reader takes, or a
+    // packed picture decoded with DecodeTo::Texture)
+    std::vector<uint8_t> file;
+    std::string why;  // otherwise: why it cannot be shown ("it is missing")
 };
+
+// Where decoding leaves a packed picture's pixels: in memory (a decoding
+// thread), or in the file, checked, for the renderer to decompress straight
+// into the texture it makes (the game's thread).
+enum class DecodeTo { Image, Texture };
 
 // Reads and decodes the file, its header checked against the file's size
 // before any buffer is sized from it. Any thread.
-DecodedPicture decodePictureFile(const PictureFile& f);
+DecodedPicture decodePictureFile(const PictureFile& f, DecodeTo to = DecodeTo::Image);
 
 class PictureCache {
 public:
-    using Decoder = std::function<DecodedPicture(const PictureFile&)>;
+    using Decoder = std::function<DecodedPicture(const PictureFile&, DecodeTo)>;
     // Tells the player, on the console, why a picture cannot be shown.
     using Report = std::function<void(int sprite, const std::string& path, const std::string& why)>;
 
@@ -125,8 +133,8 @@ private:
 
     void startThreads();
     void run();
-    DecodedPicture decode(const PictureFile& f) const;  // never throws
-    void install(size_t i, DecodedPicture&& d);         // the game's thread, unlocked
+    DecodedPicture decode(const PictureFile& f, DecodeTo to) const;  // never throws
+    void install(size_t i, DecodedPicture&& d);                      // the game's thread, unlocked
     void installDone(size_t bytes);  // decoded pictures made textures, at least one
     void release(size_t needed);     // down to the budget less `needed`
     void dropTexture(size_t i);

@@ -74,9 +74,9 @@ PictureRead readPicture(const void* data, size_t len, Image& out, std::string& e
     return PictureRead::Broken;
 }
 
-PictureRead readPackedPicture(const void* data, size_t len, Image& out, std::string& err,
-                              int wantW, int wantH) {
-    const auto* p = static_cast<const uint8_t*>(data);
+PictureRead checkPackedPicture(const void* data, size_t len, PackedPixels& out, std::string& err,
+                               int wantW, int wantH) {
+    out = PackedPixels{};
     const PictureHead head = pictureHead(data, len);
     if (head.kind != PictureKind::Packed) {
         err = "not a packed picture";
@@ -88,7 +88,6 @@ PictureRead readPackedPicture(const void* data, size_t len, Image& out, std::str
     }
     const uint32_t w = head.w, h = head.h;
     if (wantW > 0 && (w != uint32_t(wantW) || h != uint32_t(wantH))) {
-        out = Image{};
         out.w = int(std::min<uint32_t>(w, INT32_MAX));
         out.h = int(std::min<uint32_t>(h, INT32_MAX));
         return PictureRead::WrongSize;
@@ -100,7 +99,7 @@ PictureRead readPackedPicture(const void* data, size_t len, Image& out, std::str
         return PictureRead::Broken;
     }
     const size_t size = size_t(w) * h * 4;
-    const uint8_t* body = p + kPackedHeader;
+    const uint8_t* body = static_cast<const uint8_t*>(data) + kPackedHeader;
     const size_t bodyLen = len - kPackedHeader;
     const unsigned long long content = ZSTD_getFrameContentSize(body, bodyLen);
     if (content == ZSTD_CONTENTSIZE_ERROR || content == ZSTD_CONTENTSIZE_UNKNOWN) {
@@ -122,21 +121,46 @@ PictureRead readPackedPicture(const void* data, size_t len, Image& out, std::str
               std::to_string(kPackedHeader + frame);
         return PictureRead::Broken;
     }
+    out.body = body;
+    out.bodyLen = bodyLen;
+    out.w = int(w);
+    out.h = int(h);
+    return PictureRead::Done;
+}
+
+bool decompressPackedPicture(const PackedPixels& p, uint8_t* dst, bool& opaque, std::string& err) {
     static thread_local DecompressContext zstd;
     if (!zstd.d) {
         err = "no memory to decompress the pixel data";
-        return PictureRead::Broken;
+        return false;
     }
-    std::vector<uint8_t> pixels(size);
-    const size_t got = ZSTD_decompressDCtx(zstd.d, pixels.data(), size, body, bodyLen);
+    const size_t size = size_t(p.w) * size_t(p.h) * 4;
+    const size_t got = ZSTD_decompressDCtx(zstd.d, dst, size, p.body, p.bodyLen);
     if (ZSTD_isError(got) || got != size) {
         err = std::string("the pixel data does not decompress (") +
               (ZSTD_isError(got) ? ZSTD_getErrorName(got) : "short") + ")";
-        return PictureRead::Broken;
+        return false;
     }
-    out.w = int(w);
-    out.h = int(h);
-    out.opaque = allOpaque(pixels.data(), int(w * h), 1, 0);
+    opaque = allOpaque(dst, p.w * p.h, 1, 0);
+    return true;
+}
+
+PictureRead readPackedPicture(const void* data, size_t len, Image& out, std::string& err, int wantW,
+                              int wantH) {
+    PackedPixels packed;
+    const PictureRead read = checkPackedPicture(data, len, packed, err, wantW, wantH);
+    if (read != PictureRead::Done) {
+        out = Image{};
+        out.w = packed.w;
+        out.h = packed.h;
+        return read;
+    }
+    std::vector<uint8_t> pixels(size_t(packed.w) * size_t(packed.h) * 4);
+    bool opaque = false;
+    if (!decompressPackedPicture(packed, pixels.data(), opaque, err)) return PictureRead::Broken;
+    out.w = packed.w;
+    out.h = packed.h;
+    out.opaque = opaque;
     out.rgba = std::move(pixels);
     return PictureRead::Done;
 }

@@ -52,12 +52,29 @@ PictureHead pictureHead(const void* head, size_t n);
 // Reads a picture file of either kind (readPngRgba for a PNG). With
 // wantW > 0, a picture whose header is not wantW x wantH is refused from
 // its header alone, before anything is sized from it.
-PictureRead readPicture(const void* data, size_t len, Image& out, std::string& err,
-                        int wantW = 0, int wantH = 0);
+PictureRead readPicture(const void* data, size_t len, Image& out, std::string& err, int wantW = 0,
+                        int wantH = 0);
 
 // Reads a packed picture, as readPicture does.
 PictureRead readPackedPicture(const void* data, size_t len, Image& out, std::string& err,
                               int wantW = 0, int wantH = 0);
+
+// A packed picture's pixel data, checked, not yet decompressed: it points
+// into the file's bytes.
+struct PackedPixels {
+    const uint8_t* body = nullptr;
+    size_t bodyLen = 0;
+    int w = 0, h = 0;  // WrongSize: the size its header gives
+};
+
+// readPackedPicture in two steps, so that the pixels can go straight where
+// they are kept: everything about the file is checked first (Done, or
+// another answer as readPackedPicture gives it), then the pixels are
+// decompressed into dst, w * h * 4 bytes, rows one after the other; false
+// if the data turns out damaged. opaque: whether every alpha is 255.
+PictureRead checkPackedPicture(const void* data, size_t len, PackedPixels& out, std::string& err,
+                               int wantW = 0, int wantH = 0);
+bool decompressPackedPicture(const PackedPixels& p, uint8_t* dst, bool& opaque, std::string& err);
 
 // Writes img as a packed picture.
 bool encodePackedPicture(const Image& img, std::vector<uint8_t>& out, std::string& err);

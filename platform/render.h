@@ -73,6 +73,11 @@ public:
     TextureId createTextureFromPng(const void* data, size_t len, int& w, int& h, std::string& err,
                                    int cellWidth = 0);
     TextureId createTextureFromImage(const Image& img, std::string& err, int cellWidth = 0);
+    // A texture of a picture file's bytes, a PNG or a packed picture, which
+    // must be w x h pixels. On the software renderer a packed picture kept
+    // as one texture is decompressed straight into the texture's memory.
+    TextureId createTextureFromPicture(const void* data, size_t len, int w, int h, std::string& err,
+                                       int cellWidth = 0);
     TextureId createTarget(int w, int h);  // a texture that can be drawn into; -1 on failure
     void destroyTexture(TextureId t);
     bool textureValid(TextureId t) const;  // false after destroy or after the target was lost

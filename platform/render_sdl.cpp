@@ -151,6 +151,7 @@ std::unique_ptr<Renderer> Renderer::create(Mode mode, const std::string& title, 
         m.maxTextureW = info.max_texture_width;
         m.maxTextureH = info.max_texture_height;
         m.fastScaling = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        m.lockInPlace = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
     auto r = std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
     r->clear(Color{0, 0, 0, 255});

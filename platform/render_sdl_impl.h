@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/frame_recorder.h"
+#include "platform/picture_file.h"
 #include "platform/png.h"
 #include "platform/render.h"
 
@@ -76,6 +77,10 @@ struct Renderer::Impl final : FrameDrawer {
     TextureId nextTexture = 1;
     bool targetsLostPending = false;
     int maxTextureW = 0, maxTextureH = 0;  // the renderer's largest texture
+    // The software renderer: a streaming texture's lock hands out the
+    // texture's own memory (no copy of it kept beside), so a packed picture
+    // is decompressed straight into it.
+    bool lockInPlace = false;
 
     // ---- Pre-scaled copies ----
     // A piece of a picture scaled to a size, drawn 1:1 in its place: the
@@ -140,6 +145,7 @@ struct Renderer::Impl final : FrameDrawer {
                   std::string& err);
     TextureId fromSurface(SDL_Surface* rgba, const char* what, std::string& err, int cellW,
                           bool opaque = false);
+    TextureId fromPacked(Tex t, const PackedPixels& packed, const char* what, std::string& err);
     // A texture is about to change: a recorded frame that may show it is
     // drawn first, its count of writes moves on, and it is no longer known
     // to be opaque (what is written may show through).

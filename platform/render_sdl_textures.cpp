@@ -5,9 +5,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <utility>
 
+#include "platform/picture_file.h"
 #include "platform/render_sdl_impl.h"
 
 namespace plat {
@@ -107,6 +109,38 @@ TextureId Renderer::Impl::fromSurface(SDL_Surface* rgba, const char* what, std::
     return add(std::move(t));
 }
 
+TextureId Renderer::Impl::fromPacked(Tex t, const PackedPixels& packed, const char* what,
+                                     std::string& err) {
+    Part& p = t.parts.at(0);
+    p.tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, p.w, p.h);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!p.tex || SDL_LockTexture(p.tex, nullptr, &pixels, &pitch) != 0) {
+        err = std::string(what) + ": cannot create " + std::to_string(p.w) + "x" +
+              std::to_string(p.h) + " texture: " + SDL_GetError();
+        t.destroy();
+        return -1;
+    }
+    bool ok = false, opaque = false;
+    auto* dst = static_cast<uint8_t*>(pixels);
+    const size_t row = size_t(p.w) * 4;
+    if (size_t(pitch) == row) {
+        ok = decompressPackedPicture(packed, dst, opaque, err);
+    } else {  // rows apart: through a buffer
+        std::vector<uint8_t> buffer(row * size_t(p.h));
+        ok = decompressPackedPicture(packed, buffer.data(), opaque, err);
+        for (int y = 0; ok && y < p.h; ++y)
+            std::memcpy(dst + size_t(y) * size_t(pitch), buffer.data() + size_t(y) * row, row);
+    }
+    SDL_UnlockTexture(p.tex);
+    if (!ok) {
+        t.destroy();
+        return -1;
+    }
+    p.opaque = opaque;
+    return add(std::move(t));
+}
+
 void Renderer::Impl::beforeTextureWrite(TextureId t) {
     recorder.drawDeferred();
     auto it = textures.find(t);
@@ -137,6 +171,40 @@ TextureId Renderer::createTextureFromImage(const Image& img, std::string& err, i
     }
     TextureId id = impl_->fromSurface(s, "createTextureFromImage", err, cellWidth, img.opaque);
     SDL_FreeSurface(s);
+    return id;
+}
+
+TextureId Renderer::createTextureFromPicture(const void* data, size_t len, int w, int h,
+                                             std::string& err, int cellWidth) {
+    const char* what = "createTextureFromPicture";
+    auto sizeFault = [&](int rw, int rh) {
+        err = std::string(what) + ": the picture is " + std::to_string(rw) + "x" +
+              std::to_string(rh) + ", not " + std::to_string(w) + "x" + std::to_string(h);
+        return -1;
+    };
+    PackedPixels packed;
+    if (impl_->lockInPlace && pictureHead(data, len).kind == PictureKind::Packed) {
+        switch (checkPackedPicture(data, len, packed, err, w, h)) {
+            case PictureRead::Done: break;
+            case PictureRead::WrongSize: return sizeFault(packed.w, packed.h);
+            default: return -1;
+        }
+        Impl::Tex t = impl_->plan(w, h, cellWidth);
+        if (t.parts.size() == 1) return impl_->fromPacked(std::move(t), packed, what, err);
+    }
+    Image img;
+    switch (readPicture(data, len, img, err, w, h)) {
+        case PictureRead::Done: return createTextureFromImage(img, err, cellWidth);
+        case PictureRead::WrongSize: return sizeFault(img.w, img.h);
+        case PictureRead::Broken: return -1;
+        case PictureRead::Unsupported: break;
+    }
+    int rw = 0, rh = 0;
+    TextureId id = createTextureFromPng(data, len, rw, rh, err, cellWidth);
+    if (id >= 0 && (rw != w || rh != h)) {
+        destroyTexture(id);
+        return sizeFault(rw, rh);
+    }
     return id;
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/picture_cache.h"
+#include "platform/picture_file.h"
 #include "tests/support/engine_fixture.h"
 
 namespace {
@@ -372,10 +373,10 @@ TEST(EnginePictures, AWaiterIsWokenWhenTheLastDecodeInFlightIsForARoomLeft) {
     g.load();
     eng::PictureCache& cache = g.engine().pictures();
     std::atomic<bool> decoding{false};
-    cache.setDecoder([&](const eng::PictureFile& f) {
+    cache.setDecoder([&](const eng::PictureFile& f, eng::DecodeTo to) {
         decoding = true;
         while (cache.waiting() == 0) std::this_thread::yield();
-        return eng::decodePictureFile(f);
+        return eng::decodePictureFile(f, to);
     });
     g.start();
     while (!decoding) std::this_thread::yield();
@@ -417,7 +418,9 @@ struct BadDecodeCase {
 class EnginePictureBadDecode : public ::testing::TestWithParam<BadDecodeCase> {};
 
 // A decode that goes wrong in any way (a header grown to 2^28 pixels after
-// the start, a PNG's at 8 or 16 bits a channel or a packed picture's, or a decoder that throws what
+// the start, a PNG's at 8 or 16 bits a channel or a packed picture's, a
+// packed picture's data damaged (found as it is decompressed, on the game's
+// thread straight into its texture), or a decoder that throws what
 // the loader never does) leaves the game running: the picture's sprite draws its box, one console
 // line says why, and the other pictures show. Decoded in the background or on the game's thread
 // alike.
@@ -437,14 +440,21 @@ layer "Off2" depth 40 visible 0 background p2 at 200 0)");
     else if (name == "grownPacked")  // a packed picture's header (read by content, not name)
         std::ofstream(g.dir() + "/pics/p1.png", std::ios::binary)
             << std::string("\x89PIX\r\n\x1a\n\0\x40\0\0\0\x40\0\0", 16);
-    else
-        g.engine().pictures().setDecoder([name](const eng::PictureFile& f) {
+    else if (name == "damagedPacked") {  // the right size, its data damaged
+        std::vector<uint8_t> file;
+        std::string err;
+        ASSERT_TRUE(plat::encodePackedPicture(fx::strip(16, 16, {colourOf(1)}), file, err));
+        file[file.size() - 6] ^= 0x5a;
+        std::ofstream(g.dir() + "/pics/p1.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    } else
+        g.engine().pictures().setDecoder([name](const eng::PictureFile& f, eng::DecodeTo to) {
             if (f.path.find("p1.png") != std::string::npos) {
                 if (name == "badAlloc") throw std::bad_alloc();
                 if (name == "lengthError") throw std::length_error("vector::reserve");
                 throw 7;
             }
-            return eng::decodePictureFile(f);
+            return eng::decodePictureFile(f, to);
         });
     plat::Image shot = startAndShowAll(g);
     EXPECT_EQ(fx::pixel(shot, 8, 8), colourOf(0));
@@ -467,6 +477,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "its size changed since the game started: it is 16384 x 16384"},
         BadDecodeCase{"grownPacked", 0,
                       "its size changed since the game started: it is 16384 x 16384"},
+        BadDecodeCase{"damagedPacked", 2, "the pixel data does not decompress"},
+        BadDecodeCase{"damagedPacked", 0, "the pixel data does not decompress"},
         BadDecodeCase{"badAlloc", 2, "there is not enough memory to decode it"},
         BadDecodeCase{"badAlloc", 0, "there is not enough memory to decode it"},
         BadDecodeCase{"lengthError", 2, "it cannot be decoded (vector::reserve)"},

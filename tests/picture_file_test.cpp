@@ -10,6 +10,7 @@
 #include "platform/picture_file.h"
 #include "platform/png.h"
 #include "platform/render.h"
+#include "tests/support/render_fixture.h"
 
 namespace {
 
@@ -117,5 +118,51 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"damagedData", [](Bytes g) { return (g[g.size() - 6] ^= 0x5a, g); },
                    "does not decompress"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The renderer's texture of a packed picture, decompressed straight into
+// the texture's memory (one texture) or through the picture (several parts),
+// draws what a texture of the decoded picture draws: its see-through pixel
+// blended, or every pixel copied when it is opaque. A picture of another
+// size or with damaged data makes no texture and says why.
+class PackedPictureTexture : public render_test::OffscreenTest {
+protected:
+    void SetUp() override { open(48, 16); }
+    plat::Image drawn(plat::TextureId t) {
+        r->clear(plat::Color{200, 0, 0, 255});
+        r->drawTexture(t, {}, plat::RectF{0, 0, 37, 11}, 1, render_test::kWhite);
+        return read();
+    }
+};
+
+TEST_F(PackedPictureTexture, DrawsAsTheDecodedPictureDoes) {
+    for (int maxW : {0, 16}) {
+        for (uint8_t alpha : {uint8_t(255), uint8_t(0), uint8_t(100)}) {
+            SCOPED_TRACE("widest texture " + std::to_string(maxW) + ", alpha " +
+                         std::to_string(alpha));
+            r->limitTextureSize(maxW, 0);
+            const plat::Image img = picture(37, 11, alpha);
+            const Bytes file = packed(img);
+            plat::TextureId fromFile =
+                r->createTextureFromPicture(file.data(), file.size(), 37, 11, err);
+            ASSERT_NE(fromFile, -1) << err;
+            EXPECT_EQ(r->textureParts(fromFile), maxW ? 3 : 1);
+            plat::TextureId fromImage = r->createTextureFromImage(img, err);
+            ASSERT_NE(fromImage, -1) << err;
+            EXPECT_EQ(drawn(fromFile).rgba, drawn(fromImage).rgba);
+            r->destroyTexture(fromFile);
+            r->destroyTexture(fromImage);
+        }
+    }
+}
+
+TEST_F(PackedPictureTexture, AnotherSizeOrDamagedDataMakesNoTexture) {
+    const Bytes good = packed(picture(37, 11, 255));
+    EXPECT_EQ(r->createTextureFromPicture(good.data(), good.size(), 36, 11, err), -1);
+    EXPECT_NE(err.find("is 37x11, not 36x11"), std::string::npos) << err;
+    Bytes damaged = good;
+    damaged[damaged.size() - 6] ^= 0x5a;
+    EXPECT_EQ(r->createTextureFromPicture(damaged.data(), damaged.size(), 37, 11, err), -1);
+    EXPECT_NE(err.find("does not decompress"), std::string::npos) << err;
+}
 
 }  // namespace
