@@ -52,6 +52,11 @@ inline std::vector<Variant> variants() {
     all.pictures.installPerFrame = SIZE_MAX;
     p.push_back(all);
     p.push_back({"memory_returned", {}, false, ""});
+    // A packed picture decoded into memory, then copied into its texture,
+    // rather than decompressed straight into it.
+    Variant copied{"decoded_then_copied", {}, true, ""};
+    copied.pictures.intoTexture = false;
+    p.push_back(copied);
     // A video room's frames between two video frames: nothing written
     // again, as the game has it, or every grab and upload carried out and
     // every upload looked at for see-through pixels.

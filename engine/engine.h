@@ -65,6 +65,10 @@ struct PictureSettings {
     // Decoded pictures made textures as a frame begins: this many bytes of
     // them (at least one picture).
     size_t installPerFrame = size_t(1) << 20;
+    // On the game's thread, a packed picture is decompressed straight into
+    // its texture where the renderer allows it; off (a benchmark setting):
+    // decoded into memory, then copied into the texture.
+    bool intoTexture = true;
 };
 
 // The frame of a sprite of `frames` frames that an image index shows.

@@ -257,7 +257,7 @@ plat::TextureId PictureCache::frame(int sprite, int frame, plat::RectI& src) {
     }
     if (!have) {
         release(e.file.bytes());  // room for it first, not after
-        d = decode(e.file, DecodeTo::Texture);
+        d = decode(e.file, gameThreadDecode());
     }
     install(i, std::move(d));
     if (e.texture >= 0) release(0);
@@ -324,7 +324,7 @@ void PictureCache::await() {
             if (held_ + e.file.bytes() > budget_) release(e.file.bytes());
             if (held_ + e.file.bytes() > budget_) continue;
             e.drawn = clock_;
-            install(i, decode(e.file, DecodeTo::Texture));
+            install(i, decode(e.file, gameThreadDecode()));
         }
         ahead_.clear();
         return;

@@ -134,9 +134,12 @@ private:
     void startThreads();
     void run();
     DecodedPicture decode(const PictureFile& f, DecodeTo to) const;  // never throws
-    void install(size_t i, DecodedPicture&& d);                      // the game's thread, unlocked
-    void installDone(size_t bytes);  // decoded pictures made textures, at least one
-    void release(size_t needed);     // down to the budget less `needed`
+    DecodeTo gameThreadDecode() const {
+        return settings_.intoTexture ? DecodeTo::Texture : DecodeTo::Image;
+    }
+    void install(size_t i, DecodedPicture&& d);  // the game's thread, unlocked
+    void installDone(size_t bytes);              // decoded pictures made textures, at least one
+    void release(size_t needed);                 // down to the budget less `needed`
     void dropTexture(size_t i);
 
     plat::Renderer& renderer_;
