@@ -13,21 +13,11 @@ namespace plat {
 
 namespace {
 
-const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-const uint8_t kPackedSignature[8] = {0x89, 'P', 'I', 'X', '\r', '\n', 0x1a, '\n'};
-constexpr size_t kPackedHeader = 16;
+constexpr size_t kPackedHeader = kPackedHeaderBytes;
 // The packer's compression level: the files come out smaller than PNG, and
 // packing the game stays a matter of seconds (zstd decompresses as fast at
 // every level).
 constexpr int kPackedLevel = 9;
-
-uint32_t le32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-uint32_t be32(const uint8_t* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
 
 struct DecompressContext {
     ZSTD_DCtx* d = ZSTD_createDCtx();
@@ -40,28 +30,6 @@ struct CompressContext {
 };
 
 }  // namespace
-
-PictureHead pictureHead(const void* head, size_t n) {
-    const auto* p = static_cast<const uint8_t*>(head);
-    PictureHead ph;
-    if (!p || n < 8) return ph;
-    if (std::memcmp(p, kPackedSignature, 8) == 0) {
-        ph.kind = PictureKind::Packed;
-        if (n >= kPackedHeader) {
-            ph.sized = true;
-            ph.w = le32(p + 8);
-            ph.h = le32(p + 12);
-        }
-    } else if (std::memcmp(p, kPngSignature, 8) == 0) {
-        ph.kind = PictureKind::Png;
-        if (n >= 24 && std::memcmp(p + 12, "IHDR", 4) == 0) {
-            ph.sized = true;
-            ph.w = be32(p + 16);
-            ph.h = be32(p + 20);
-        }
-    }
-    return ph;
-}
 
 PictureRead readPicture(const void* data, size_t len, Image& out, std::string& err, int wantW,
                         int wantH) {

@@ -36,6 +36,9 @@ enum class PictureKind { Unknown, Png, Packed };
 
 // The bytes of a picture file that say its kind and size.
 constexpr size_t kPictureHeadBytes = 24;
+constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+constexpr uint8_t kPackedSignature[8] = {0x89, 'P', 'I', 'X', '\r', '\n', 0x1a, '\n'};
+constexpr size_t kPackedHeaderBytes = 16;
 
 // What a picture file's first bytes say: its kind (from its signature)
 // and, when its header is all there, its size.
@@ -46,7 +49,8 @@ struct PictureHead {
 };
 
 // The head of the picture file whose first n bytes these are (at most
-// kPictureHeadBytes are looked at).
+// kPictureHeadBytes are looked at). Needs nothing but itself
+// (platform/picture_head.cpp): the game data's checks use it alone.
 PictureHead pictureHead(const void* head, size_t n);
 
 // Reads a picture file of either kind (readPngRgba for a PNG). With

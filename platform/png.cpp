@@ -145,8 +145,7 @@ bool unfilter(int type, const uint8_t* src, uint8_t* dst, const uint8_t* prev, s
 PictureRead readPngRgba(const void* data, size_t len, Image& out, std::string& err, int wantW,
                         int wantH) {
     const uint8_t* p = static_cast<const uint8_t*>(data);
-    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (!p || len < 8 || std::memcmp(p, kSignature, 8) != 0) {
+    if (!p || len < 8 || std::memcmp(p, kPngSignature, 8) != 0) {
         err = "not a PNG file";
         return PictureRead::Broken;
     }
@@ -331,8 +330,7 @@ bool encodePng(const Image& img, std::vector<uint8_t>& out, std::string& err) {
               " picture does not compress";
         return false;
     }
-    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    out.assign(kSignature, kSignature + 8);
+    out.assign(kPngSignature, kPngSignature + 8);
     std::vector<uint8_t> header;
     putBe32(header, uint32_t(img.w));
     putBe32(header, uint32_t(img.h));
