@@ -13,7 +13,6 @@ namespace plat {
 
 namespace {
 
-constexpr size_t kPackedHeader = kPackedHeaderBytes;
 // The packer's compression level: the files come out smaller than PNG, and
 // packing the game stays a matter of seconds (zstd decompresses as fast at
 // every level).
@@ -67,8 +66,8 @@ PictureRead checkPackedPicture(const void* data, size_t len, PackedPixels& out, 
         return PictureRead::Broken;
     }
     const size_t size = size_t(w) * h * 4;
-    const uint8_t* body = static_cast<const uint8_t*>(data) + kPackedHeader;
-    const size_t bodyLen = len - kPackedHeader;
+    const uint8_t* body = static_cast<const uint8_t*>(data) + kPackedHeaderBytes;
+    const size_t bodyLen = len - kPackedHeaderBytes;
     const unsigned long long content = ZSTD_getFrameContentSize(body, bodyLen);
     if (content == ZSTD_CONTENTSIZE_ERROR || content == ZSTD_CONTENTSIZE_UNKNOWN) {
         err = "the pixel data at byte 16 is not a zstd frame that says its size";
@@ -86,7 +85,7 @@ PictureRead checkPackedPicture(const void* data, size_t len, PackedPixels& out, 
     }
     if (frame != bodyLen) {
         err = std::to_string(bodyLen - frame) + " bytes follow the pixel data, at byte " +
-              std::to_string(kPackedHeader + frame);
+              std::to_string(kPackedHeaderBytes + frame);
         return PictureRead::Broken;
     }
     out.body = body;
@@ -138,7 +137,7 @@ bool encodePackedPicture(const Image& img, std::vector<uint8_t>& out, std::strin
     if (!checkImage(img, "encodePackedPicture", err)) return false;
     static thread_local CompressContext zstd;
     const size_t bound = ZSTD_compressBound(img.rgba.size());
-    std::vector<uint8_t> file(kPackedHeader + bound);
+    std::vector<uint8_t> file(kPackedHeaderBytes + bound);
     std::memcpy(file.data(), kPackedSignature, 8);
     for (int i = 0; i < 4; ++i) {
         file[8 + size_t(i)] = uint8_t(uint32_t(img.w) >> (8 * i));
@@ -149,14 +148,14 @@ bool encodePackedPicture(const Image& img, std::vector<uint8_t>& out, std::strin
         !ZSTD_isError(ZSTD_CCtx_setParameter(zstd.c, ZSTD_c_compressionLevel, kPackedLevel)) &&
         !ZSTD_isError(ZSTD_CCtx_setParameter(zstd.c, ZSTD_c_checksumFlag, 1)) &&
         !ZSTD_isError(ZSTD_CCtx_setParameter(zstd.c, ZSTD_c_contentSizeFlag, 1)))
-        n = ZSTD_compress2(zstd.c, file.data() + kPackedHeader, bound, img.rgba.data(),
+        n = ZSTD_compress2(zstd.c, file.data() + kPackedHeaderBytes, bound, img.rgba.data(),
                            img.rgba.size());
     if (n == 0 || ZSTD_isError(n)) {
         err = "encodePackedPicture: the " + std::to_string(img.w) + "x" + std::to_string(img.h) +
               " picture does not compress";
         return false;
     }
-    file.resize(kPackedHeader + n);
+    file.resize(kPackedHeaderBytes + n);
     out = std::move(file);
     return true;
 }
