@@ -54,17 +54,9 @@ PictureRead checkPackedPicture(const void* data, size_t len, PackedPixels& out, 
         return PictureRead::Broken;
     }
     const uint32_t w = head.w, h = head.h;
-    if (wantW > 0 && (w != uint32_t(wantW) || h != uint32_t(wantH))) {
-        out.w = int(std::min<uint32_t>(w, INT32_MAX));
-        out.h = int(std::min<uint32_t>(h, INT32_MAX));
-        return PictureRead::WrongSize;
-    }
-    if (w == 0 || h == 0 || w > (1u << 24) || h > (1u << 24) ||
-        uint64_t(w) * h > (uint64_t(1) << 28)) {
-        err = "the picture's size " + std::to_string(w) + "x" + std::to_string(h) +
-              " is out of range";
-        return PictureRead::Broken;
-    }
+    if (PictureRead sized = checkPictureSize(w, h, wantW, wantH, out.w, out.h, err);
+        sized != PictureRead::Done)
+        return sized;
     const size_t size = size_t(w) * h * 4;
     const uint8_t* body = static_cast<const uint8_t*>(data) + kPackedHeaderBytes;
     const size_t bodyLen = len - kPackedHeaderBytes;

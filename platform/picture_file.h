@@ -53,6 +53,13 @@ struct PictureHead {
 // (platform/picture_head.cpp): the game data's checks use it alone.
 PictureHead pictureHead(const void* head, size_t n);
 
+// The rule for the size a header gives, before anything is sized from it:
+// WrongSize when wantW > 0 and it is not wantW x wantH (outW x outH then
+// the header's, held within int), Broken when a side is 0 or over 2^24 or
+// the picture over 2^28 pixels (err says so), else Done.
+PictureRead checkPictureSize(uint32_t w, uint32_t h, int wantW, int wantH, int& outW, int& outH,
+                             std::string& err);
+
 // Reads a picture file of either kind (readPngRgba for a PNG). With
 // wantW > 0, a picture whose header is not wantW x wantH is refused from
 // its header alone, before anything is sized from it.

@@ -1,5 +1,8 @@
-// What a picture file's first bytes say (platform/picture_file.h).
+// What a picture file's first bytes say, and the rule for the size they
+// give (platform/picture_file.h).
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/picture_file.h"
 
@@ -37,6 +40,22 @@ PictureHead pictureHead(const void* head, size_t n) {
         }
     }
     return ph;
+}
+
+PictureRead checkPictureSize(uint32_t w, uint32_t h, int wantW, int wantH, int& outW, int& outH,
+                             std::string& err) {
+    if (wantW > 0 && (w != uint32_t(wantW) || h != uint32_t(wantH))) {
+        outW = int(std::min<uint32_t>(w, INT32_MAX));
+        outH = int(std::min<uint32_t>(h, INT32_MAX));
+        return PictureRead::WrongSize;
+    }
+    if (w == 0 || h == 0 || w > (1u << 24) || h > (1u << 24) ||
+        uint64_t(w) * h > (uint64_t(1) << 28)) {
+        err = "the picture's size " + std::to_string(w) + "x" + std::to_string(h) +
+              " is out of range";
+        return PictureRead::Broken;
+    }
+    return PictureRead::Done;
 }
 
 }  // namespace plat

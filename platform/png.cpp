@@ -183,17 +183,11 @@ PictureRead readPngRgba(const void* data, size_t len, Image& out, std::string& e
             header = true;
             w = be32(body);
             h = be32(body + 4);
-            if (wantW > 0 && (w != uint32_t(wantW) || h != uint32_t(wantH))) {
-                out = Image{};
-                out.w = int(std::min<uint32_t>(w, INT32_MAX));
-                out.h = int(std::min<uint32_t>(h, INT32_MAX));
-                return PictureRead::WrongSize;
-            }
-            if (w == 0 || h == 0 || w > (1u << 24) || h > (1u << 24) ||
-                uint64_t(w) * h > (uint64_t(1) << 28)) {
-                err = "the picture's size " + std::to_string(w) + "x" + std::to_string(h) +
-                      " is out of range";
-                return PictureRead::Broken;
+            int headerW = 0, headerH = 0;
+            if (PictureRead sized = checkPictureSize(w, h, wantW, wantH, headerW, headerH, err);
+                sized != PictureRead::Done) {
+                if (sized == PictureRead::WrongSize) out = Image{headerW, headerH, {}};
+                return sized;
             }
             // 8 bits, RGB or RGBA, deflate, adaptive filters, no interlacing.
             if (body[8] != 8 || (body[9] != 2 && body[9] != 6) || body[10] != 0 || body[11] != 0 ||
