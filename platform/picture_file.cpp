@@ -1,5 +1,6 @@
 #include "platform/picture_file.h"
 
+#include <libdeflate.h>
 #include <zstd.h>
 
 #include <algorithm>
@@ -22,6 +23,20 @@ struct DecompressContext {
     ZSTD_DCtx* d = ZSTD_createDCtx();
     ~DecompressContext() { ZSTD_freeDCtx(d); }
 };
+
+uint32_t le32(const uint8_t* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+void putLe32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
+}
+
+// The CRC-32 over a packed picture: everything but the CRC's own bytes.
+uint32_t packedCrc(const uint8_t* file, size_t len) {
+    return libdeflate_crc32(libdeflate_crc32(0, file, 20), file + kPackedHeaderBytes,
+                            len - kPackedHeaderBytes);
+}
 
 struct CompressContext {
     ZSTD_CCtx* c = ZSTD_createCCtx();
@@ -57,12 +72,19 @@ PictureRead checkPackedPicture(const void* data, size_t len, PackedPixels& out, 
     if (PictureRead sized = checkPictureSize(w, h, wantW, wantH, out.w, out.h, err);
         sized != PictureRead::Done)
         return sized;
+    const auto* file = static_cast<const uint8_t*>(data);
+    const uint32_t flags = le32(file + 16);
+    if (flags & ~kPackedOpaque) {
+        err = "the header's flags at byte 16 (" + std::to_string(flags) + ") are not known";
+        return PictureRead::Broken;
+    }
     const size_t size = size_t(w) * h * 4;
-    const uint8_t* body = static_cast<const uint8_t*>(data) + kPackedHeaderBytes;
+    const uint8_t* body = file + kPackedHeaderBytes;
     const size_t bodyLen = len - kPackedHeaderBytes;
     const unsigned long long content = ZSTD_getFrameContentSize(body, bodyLen);
     if (content == ZSTD_CONTENTSIZE_ERROR || content == ZSTD_CONTENTSIZE_UNKNOWN) {
-        err = "the pixel data at byte 16 is not a zstd frame that says its size";
+        err = "the pixel data at byte " + std::to_string(kPackedHeaderBytes) +
+              " is not a zstd frame that says its size";
         return PictureRead::Broken;
     }
     if (content != size) {
@@ -80,14 +102,21 @@ PictureRead checkPackedPicture(const void* data, size_t len, PackedPixels& out, 
               std::to_string(kPackedHeaderBytes + frame);
         return PictureRead::Broken;
     }
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION  // the fuzzer's bytes reach the decompressor
+    if (packedCrc(file, len) != le32(file + 20)) {
+        err = "the file is damaged: its CRC-32 at byte 20 does not match";
+        return PictureRead::Broken;
+    }
+#endif
     out.body = body;
     out.bodyLen = bodyLen;
     out.w = int(w);
     out.h = int(h);
+    out.opaque = flags & kPackedOpaque;
     return PictureRead::Done;
 }
 
-bool decompressPackedPicture(const PackedPixels& p, uint8_t* dst, bool& opaque, std::string& err) {
+bool decompressPackedPicture(const PackedPixels& p, uint8_t* dst, std::string& err) {
     static thread_local DecompressContext zstd;
     if (!zstd.d) {
         err = "no memory to decompress the pixel data";
@@ -100,7 +129,6 @@ bool decompressPackedPicture(const PackedPixels& p, uint8_t* dst, bool& opaque, 
               (ZSTD_isError(got) ? ZSTD_getErrorName(got) : "short") + ")";
         return false;
     }
-    opaque = allOpaque(dst, p.w * p.h, 1, 0);
     return true;
 }
 
@@ -115,11 +143,10 @@ PictureRead readPackedPicture(const void* data, size_t len, Image& out, std::str
         return read;
     }
     std::vector<uint8_t> pixels(size_t(packed.w) * size_t(packed.h) * 4);
-    bool opaque = false;
-    if (!decompressPackedPicture(packed, pixels.data(), opaque, err)) return PictureRead::Broken;
+    if (!decompressPackedPicture(packed, pixels.data(), err)) return PictureRead::Broken;
     out.w = packed.w;
     out.h = packed.h;
-    out.opaque = opaque;
+    out.opaque = packed.opaque;
     out.rgba = std::move(pixels);
     return PictureRead::Done;
 }
@@ -131,14 +158,14 @@ bool encodePackedPicture(const Image& img, std::vector<uint8_t>& out, std::strin
     const size_t bound = ZSTD_compressBound(img.rgba.size());
     std::vector<uint8_t> file(kPackedHeaderBytes + bound);
     std::memcpy(file.data(), kPackedSignature, 8);
-    for (int i = 0; i < 4; ++i) {
-        file[8 + size_t(i)] = uint8_t(uint32_t(img.w) >> (8 * i));
-        file[12 + size_t(i)] = uint8_t(uint32_t(img.h) >> (8 * i));
-    }
+    putLe32(file.data() + 8, uint32_t(img.w));
+    putLe32(file.data() + 12, uint32_t(img.h));
+    putLe32(file.data() + 16,
+            allOpaque(img.rgba.data(), img.w, img.h, img.w * 4) ? kPackedOpaque : 0);
     size_t n = 0;
     if (zstd.c && !ZSTD_isError(ZSTD_CCtx_reset(zstd.c, ZSTD_reset_session_and_parameters)) &&
         !ZSTD_isError(ZSTD_CCtx_setParameter(zstd.c, ZSTD_c_compressionLevel, kPackedLevel)) &&
-        !ZSTD_isError(ZSTD_CCtx_setParameter(zstd.c, ZSTD_c_checksumFlag, 1)) &&
+        !ZSTD_isError(ZSTD_CCtx_setParameter(zstd.c, ZSTD_c_checksumFlag, 0)) &&
         !ZSTD_isError(ZSTD_CCtx_setParameter(zstd.c, ZSTD_c_contentSizeFlag, 1)))
         n = ZSTD_compress2(zstd.c, file.data() + kPackedHeaderBytes, bound, img.rgba.data(),
                            img.rgba.size());
@@ -148,6 +175,7 @@ bool encodePackedPicture(const Image& img, std::vector<uint8_t>& out, std::strin
         return false;
     }
     file.resize(kPackedHeaderBytes + n);
+    putLe32(file.data() + 20, packedCrc(file.data(), file.size()));
     out = std::move(file);
     return true;
 }

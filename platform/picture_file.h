@@ -8,9 +8,18 @@
 //   bytes 0-7    the signature 89 'P' 'I' 'X' 0d 0a 1a 0a
 //   bytes 8-11   the width in pixels, little-endian
 //   bytes 12-15  the height in pixels, little-endian
-//   bytes 16-    one zstd frame holding the width x height pixels, 4 bytes
+//   bytes 16-19  flags, little-endian: 1, every pixel's alpha is 255; no
+//                other bit is set
+//   bytes 20-23  the CRC-32 (PNG's and zlib's) of bytes 0-19 followed by
+//                bytes 24 to the end, little-endian
+//   bytes 24-    one zstd frame holding the width x height pixels, 4 bytes
 //                each (R, G, B, A), row by row from the top, that says its
-//                content size and carries its checksum; nothing after it
+//                content size; nothing after it
+//
+// The check covers the file as it lies on disk, a few KiB for most
+// pictures, rather than the pixels it unpacks to, and the opacity flag is
+// under it: reading a packed picture touches its pixels once, as they are
+// decompressed.
 //
 // readPicture reads either kind; both readers are safe to call from any
 // thread.
@@ -38,7 +47,8 @@ enum class PictureKind { Unknown, Png, Packed };
 constexpr size_t kPictureHeadBytes = 24;
 constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 constexpr uint8_t kPackedSignature[8] = {0x89, 'P', 'I', 'X', '\r', '\n', 0x1a, '\n'};
-constexpr size_t kPackedHeaderBytes = 16;
+constexpr size_t kPackedHeaderBytes = 24;
+constexpr uint32_t kPackedOpaque = 1;  // the flag: every alpha is 255
 
 // What a picture file's first bytes say: its kind (from its signature)
 // and, when its header is all there, its size.
@@ -75,17 +85,18 @@ PictureRead readPackedPicture(const void* data, size_t len, Image& out, std::str
 struct PackedPixels {
     const uint8_t* body = nullptr;
     size_t bodyLen = 0;
-    int w = 0, h = 0;  // WrongSize: the size its header gives
+    int w = 0, h = 0;     // WrongSize: the size its header gives
+    bool opaque = false;  // every alpha is 255
 };
 
 // readPackedPicture in two steps, so that the pixels can go straight where
 // they are kept: everything about the file is checked first (Done, or
 // another answer as readPackedPicture gives it), then the pixels are
 // decompressed into dst, w * h * 4 bytes, rows one after the other; false
-// if the data turns out damaged. opaque: whether every alpha is 255.
+// if the data turns out damaged.
 PictureRead checkPackedPicture(const void* data, size_t len, PackedPixels& out, std::string& err,
                                int wantW = 0, int wantH = 0);
-bool decompressPackedPicture(const PackedPixels& p, uint8_t* dst, bool& opaque, std::string& err);
+bool decompressPackedPicture(const PackedPixels& p, uint8_t* dst, std::string& err);
 
 // Writes img as a packed picture.
 bool encodePackedPicture(const Image& img, std::vector<uint8_t>& out, std::string& err);

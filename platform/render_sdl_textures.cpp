@@ -121,14 +121,14 @@ TextureId Renderer::Impl::fromPacked(Tex t, const PackedPixels& packed, const ch
         t.destroy();
         return -1;
     }
-    bool ok = false, opaque = false;
+    bool ok = false;
     auto* dst = static_cast<uint8_t*>(pixels);
     const size_t row = size_t(p.w) * 4;
     if (size_t(pitch) == row) {
-        ok = decompressPackedPicture(packed, dst, opaque, err);
+        ok = decompressPackedPicture(packed, dst, err);
     } else {  // rows apart: through a buffer
         std::vector<uint8_t> buffer(row * size_t(p.h));
-        ok = decompressPackedPicture(packed, buffer.data(), opaque, err);
+        ok = decompressPackedPicture(packed, buffer.data(), err);
         for (int y = 0; ok && y < p.h; ++y)
             std::memcpy(dst + size_t(y) * size_t(pitch), buffer.data() + size_t(y) * row, row);
     }
@@ -137,7 +137,7 @@ TextureId Renderer::Impl::fromPacked(Tex t, const PackedPixels& packed, const ch
         t.destroy();
         return -1;
     }
-    p.opaque = opaque;
+    p.opaque = packed.opaque;
     return add(std::move(t));
 }
 

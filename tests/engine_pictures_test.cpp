@@ -439,7 +439,7 @@ layer "Off2" depth 40 visible 0 background p2 at 200 0)");
             << grownHeader(16384, 16384, name == "grown8" ? 8 : 16);
     else if (name == "grownPacked")  // a packed picture's header (read by content, not name)
         std::ofstream(g.dir() + "/pics/p1.png", std::ios::binary)
-            << std::string("\x89PIX\r\n\x1a\n\0\x40\0\0\0\x40\0\0", 16);
+            << std::string("\x89PIX\r\n\x1a\n\0\x40\0\0\0\x40\0\0\0\0\0\0\0\0\0\0", 24);
     else if (name == "damagedPacked") {  // the right size, its data damaged
         std::vector<uint8_t> file;
         std::string err;
@@ -477,8 +477,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "its size changed since the game started: it is 16384 x 16384"},
         BadDecodeCase{"grownPacked", 0,
                       "its size changed since the game started: it is 16384 x 16384"},
-        BadDecodeCase{"damagedPacked", 2, "the pixel data does not decompress"},
-        BadDecodeCase{"damagedPacked", 0, "the pixel data does not decompress"},
+        BadDecodeCase{"damagedPacked", 2, "the file is damaged: its CRC-32 at byte 20"},
+        BadDecodeCase{"damagedPacked", 0, "the file is damaged: its CRC-32 at byte 20"},
         BadDecodeCase{"badAlloc", 2, "there is not enough memory to decode it"},
         BadDecodeCase{"badAlloc", 0, "there is not enough memory to decode it"},
         BadDecodeCase{"lengthError", 2, "it cannot be decoded (vector::reserve)"},

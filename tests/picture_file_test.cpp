@@ -3,6 +3,8 @@
 // anything is sized from a header that does not fit.
 #include <gtest/gtest.h>
 
+#include <libdeflate.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,6 +43,36 @@ Bytes sized(Bytes g, uint32_t w, uint32_t h) {
         g[12 + size_t(i)] = uint8_t(h >> (8 * i));
     }
     return g;
+}
+
+// The file with its CRC-32 made to fit what it holds now.
+Bytes recrc(Bytes g) {
+    const uint32_t crc =
+        libdeflate_crc32(libdeflate_crc32(0, g.data(), 20), g.data() + 24, g.size() - 24);
+    for (int i = 0; i < 4; ++i) g[20 + size_t(i)] = uint8_t(crc >> (8 * i));
+    return g;
+}
+
+// The file with its pixel data replaced by a zstd frame that says the
+// right content size and is whole, but whose one block cannot be decoded:
+// its literals refer to a table that no block before gave. Its CRC fits.
+Bytes undecodable(Bytes g) {
+    const uint32_t w = uint32_t(g[8]) | uint32_t(g[9]) << 8;
+    const uint32_t h = uint32_t(g[12]) | uint32_t(g[13]) << 8;
+    const uint32_t size = w * h * 4;  // under 65792 bytes
+    g.resize(24);
+    for (uint8_t b : {0x28, 0xb5, 0x2f, 0xfd}) g.push_back(b);
+    if (size < 256) {  // one segment, the size in one byte
+        g.push_back(0x20);
+        g.push_back(uint8_t(size));
+    } else {  // in two bytes, less 256
+        g.push_back(0x60);
+        g.push_back(uint8_t(size - 256));
+        g.push_back(uint8_t((size - 256) >> 8));
+    }
+    for (uint8_t b : {0x25, 0x00, 0x00, 0xff, 0xff, 0xff, 0xff})
+        g.push_back(b);  // last, compressed
+    return recrc(std::move(g));
 }
 
 TEST(PackedPicture, ReadsBackWhatWasWrittenAndWhetherItIsOpaque) {
@@ -110,13 +142,20 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"huge", [](Bytes g) { return sized(g, 1u << 15, 1u << 15); }, "out of range"},
         BrokenCase{"fewerPixels", [](Bytes g) { return sized(g, 6, 6); },
                    "holds 120 bytes, expected 144"},
-        BrokenCase{"noFrame", [](Bytes g) { return Bytes(g.begin(), g.begin() + 16); },
-                   "at byte 16 is not a zstd frame"},
+        BrokenCase{"noFrame", [](Bytes g) { return Bytes(g.begin(), g.begin() + 24); },
+                   "at byte 24 is not a zstd frame"},
+        BrokenCase{"unknownFlag", [](Bytes g) { return (g[16] |= 2, g); },
+                   "flags at byte 16 (3) are not known"},
         BrokenCase{"cutInData", [](Bytes g) { return (g.pop_back(), g); }, "cut short"},
         BrokenCase{"trailingBytes", [](Bytes g) { return (g.push_back(0), g.push_back(0), g); },
                    "2 bytes follow the pixel data"},
         BrokenCase{"damagedData", [](Bytes g) { return (g[g.size() - 6] ^= 0x5a, g); },
-                   "does not decompress"}),
+                   "the file is damaged: its CRC-32 at byte 20 does not match"},
+        // The opacity flag is under the check: cleared or set by damage,
+        // the file is refused rather than drawn blended or copied wrongly.
+        BrokenCase{"opacityFlipped", [](Bytes g) { return (g[16] ^= 1, g); },
+                   "the file is damaged"},
+        BrokenCase{"undecodableUnderItsCrc", undecodable, "the pixel data does not decompress"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The renderer's texture of a packed picture, decompressed straight into
@@ -159,8 +198,7 @@ TEST_F(PackedPictureTexture, AnotherSizeOrDamagedDataMakesNoTexture) {
     const Bytes good = packed(picture(37, 11, 255));
     EXPECT_EQ(r->createTextureFromPicture(good.data(), good.size(), 36, 11, err), -1);
     EXPECT_NE(err.find("is 37x11, not 36x11"), std::string::npos) << err;
-    Bytes damaged = good;
-    damaged[damaged.size() - 6] ^= 0x5a;
+    const Bytes damaged = undecodable(good);  // past the checks: the decompressor finds it
     EXPECT_EQ(r->createTextureFromPicture(damaged.data(), damaged.size(), 37, 11, err), -1);
     EXPECT_NE(err.find("does not decompress"), std::string::npos) << err;
 }
