@@ -28,23 +28,36 @@ DecodedPicture decodePictureFile(const PictureFile& f, DecodeTo to) {
     }
     const int w = f.frameWidth * f.frames, h = f.height;
     std::string err;
-    if (to == DecodeTo::Texture &&
-        plat::pictureHead(bytes.data(), bytes.size()).kind == plat::PictureKind::Packed) {
+    plat::PictureRead read;
+    plat::Image& img = d.image;
+    // A packed picture for the texture is checked whole and left packed.
+    const bool packedForTexture =
+        to == DecodeTo::Texture &&
+        plat::pictureHead(bytes.data(), bytes.size()).kind == plat::PictureKind::Packed;
+    if (packedForTexture) {
         plat::PackedPixels packed;
-        d.read = plat::checkPackedPicture(bytes.data(), bytes.size(), packed, err, w, h);
-        d.image.w = packed.w;
-        d.image.h = packed.h;
-        if (d.read == plat::PictureRead::Done) d.read = plat::PictureRead::Unsupported;
+        read = plat::checkPackedPicture(bytes.data(), bytes.size(), packed, err, w, h);
+        img.w = packed.w;  // WrongSize: the size its header gives
+        img.h = packed.h;
     } else {
-        d.read = plat::readPicture(bytes.data(), bytes.size(), d.image, err, w, h);
+        read = plat::readPicture(bytes.data(), bytes.size(), img, err, w, h);
     }
-    switch (d.read) {
-        case plat::PictureRead::Done: break;
-        case plat::PictureRead::Unsupported: d.file.assign(bytes.begin(), bytes.end()); break;
+    switch (read) {
+        case plat::PictureRead::Done:
+            if (!packedForTexture) {
+                d.form = DecodedPicture::Form::Pixels;
+                break;
+            }
+            img = {};
+            [[fallthrough]];
+        case plat::PictureRead::Unsupported:
+            d.form = DecodedPicture::Form::File;
+            d.file.assign(bytes.begin(), bytes.end());
+            break;
         case plat::PictureRead::WrongSize:
-            d.why = "its size changed since the game started: it is " +
-                    sizeText(d.image.w, d.image.h) + ", not " + sizeText(w, h);
-            d.image = {};
+            d.why = "its size changed since the game started: it is " + sizeText(img.w, img.h) +
+                    ", not " + sizeText(w, h);
+            img = {};
             break;
         case plat::PictureRead::Broken: d.why = err; break;
     }
@@ -113,7 +126,6 @@ DecodedPicture PictureCache::decode(const PictureFile& f, DecodeTo to) const {
     } catch (...) {
         d.why = "it cannot be decoded";
     }
-    d.read = plat::PictureRead::Broken;
     return d;
 }
 
@@ -269,9 +281,9 @@ void PictureCache::install(size_t i, DecodedPicture&& d) {
     const int w = e.file.frameWidth * e.file.frames, h = e.file.height;
     std::string err = d.why;
     plat::TextureId t = -1;
-    if (d.read == plat::PictureRead::Done) {
+    if (d.form == DecodedPicture::Form::Pixels) {
         t = renderer_.createTextureFromImage(d.image, err, e.file.frameWidth);
-    } else if (d.read == plat::PictureRead::Unsupported) {
+    } else if (d.form == DecodedPicture::Form::File) {
         try {
             t = renderer_.createTextureFromPicture(d.file.data(), d.file.size(), w, h, err,
                                                    e.file.frameWidth);

@@ -46,15 +46,15 @@ struct PictureFile {
     size_t bytes() const { return size_t(frameWidth) * size_t(frames) * size_t(height) * 4; }
 };
 
-// What decoding a picture file gives.
+// What decoding a picture file gives: its pixels, or the file itself,
+// checked, for the renderer to decode as it makes the texture (a PNG of a
+// kind only its general reader takes, or a packed picture decoded with
+// DecodeTo::Texture), or why it cannot be shown.
 struct DecodedPicture {
-    plat::PictureRead read = plat::PictureRead::Broken;
-    plat::Image image;  // Done
-    // Unsupported: the file, checked, for the renderer to decode as it makes
-    // the texture (a PNG of a kind only its general reader takes, or a
-    // packed picture decoded with DecodeTo::Texture)
-    std::vector<uint8_t> file;
-    std::string why;  // otherwise: why it cannot be shown ("it is missing")
+    enum class Form : uint8_t { Broken, Pixels, File } form = Form::Broken;
+    plat::Image image;          // Pixels
+    std::vector<uint8_t> file;  // File
+    std::string why;            // Broken: "it is missing", ...
 };
 
 // Where decoding leaves a packed picture's pixels: in memory (a decoding
