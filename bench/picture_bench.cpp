@@ -104,7 +104,13 @@ Rounds decodeAll(const std::vector<File>& files, Read read) {
 }
 
 void decode(benchmark::State& state, const std::string& dir, const std::string& ext,
-            bool pixelsChecked = false) {
+            bool pixelsChecked = false, const std::string& benchData = "") {
+    if (std::string why = benchData.empty() ? "" : bench::benchDataProblem(benchData);
+        !why.empty()) {
+        state.SkipWithError(why.c_str());
+        for (auto _ : state) {}
+        return;
+    }
     std::vector<File> files;
     std::error_code ec;
     for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
@@ -146,7 +152,8 @@ BENCHMARK_CAPTURE(decode, pixels_checked, GAME_BINARY_DIR "/sprites", ".pix", tr
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(decode, png, GAME_BINARY_DIR "/bench-data/files-262144-png/sprites", ".png")
+BENCHMARK_CAPTURE(decode, png, GAME_BINARY_DIR "/bench-data/files-262144-png/sprites", ".png",
+                  false, GAME_BINARY_DIR "/bench-data/files-262144-png/game.ios")
     ->Name("Decode/png")
     ->UseManualTime()
     ->Iterations(1)

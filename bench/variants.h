@@ -74,11 +74,24 @@ inline std::vector<Variant> variants() {
     return p;
 }
 
+// Why game data the target bench_data packs cannot be measured here (not
+// made, or packed before the game's own data, by another packer or from
+// other pictures, so that its pictures may not even read); empty if it can.
+inline std::string benchDataProblem(const std::string& gameFile) {
+    std::error_code ec;
+    const auto packed = std::filesystem::last_write_time(gameFile, ec);
+    if (ec) return "no " + gameFile + " (cmake --build build --target bench_data makes it)";
+    const auto own = std::filesystem::last_write_time(GAME_BINARY_DIR "/game.ios", ec);
+    if (!ec && packed < own)
+        return gameFile +
+               " is older than the game's own data (cmake --build build --target bench_data "
+               "packs it again)";
+    return {};
+}
+
 // Why the variant cannot be measured here; empty if it can.
 inline std::string unavailable(const Variant& p) {
-    std::error_code ec;
-    if (p.gameFile.empty() || std::filesystem::exists(p.gameFile, ec)) return {};
-    return "no " + p.gameFile + " (cmake --build build --target bench_data makes it)";
+    return p.gameFile.empty() ? std::string() : benchDataProblem(p.gameFile);
 }
 
 // Applies what is process-wide, in a process of the variant's own (the
