@@ -30,15 +30,16 @@ DecodedPicture decodePictureFile(const PictureFile& f, DecodeTo to) {
     std::string err;
     plat::PictureRead read;
     plat::Image& img = d.image;
-    // A packed picture for the texture is checked whole and left packed.
+    // A packed picture for the texture is left packed.
     const bool packedForTexture =
         to == DecodeTo::Texture &&
         plat::pictureHead(bytes.data(), bytes.size()).kind == plat::PictureKind::Packed;
     if (packedForTexture) {
-        plat::PackedPixels packed;
-        read = plat::checkPackedPicture(bytes.data(), bytes.size(), packed, err, w, h);
-        img.w = packed.w;  // WrongSize: the size its header gives
-        img.h = packed.h;
+        // Its size here, for the message; the renderer checks the rest of
+        // the file as it makes the texture, before it decompresses.
+        const plat::PictureHead head = plat::pictureHead(bytes.data(), bytes.size());
+        read = head.sized ? plat::checkPictureSize(head.w, head.h, w, h, img.w, img.h, err)
+                          : plat::PictureRead::Done;
     } else {
         read = plat::readPicture(bytes.data(), bytes.size(), img, err, w, h);
     }

@@ -46,10 +46,11 @@ struct PictureFile {
     size_t bytes() const { return size_t(frameWidth) * size_t(frames) * size_t(height) * 4; }
 };
 
-// What decoding a picture file gives: its pixels, or the file itself,
-// checked, for the renderer to decode as it makes the texture (a PNG of a
-// kind only its general reader takes, or a packed picture decoded with
-// DecodeTo::Texture), or why it cannot be shown.
+// What decoding a picture file gives: its pixels, or the file itself, for
+// the renderer to decode as it makes the texture (a PNG of a kind only its
+// general reader takes, checked; or a packed picture decoded with
+// DecodeTo::Texture, its size checked, the rest left to the renderer), or
+// why it cannot be shown.
 struct DecodedPicture {
     enum class Form : uint8_t { Broken, Pixels, File } form = Form::Broken;
     plat::Image image;          // Pixels
@@ -58,8 +59,8 @@ struct DecodedPicture {
 };
 
 // Where decoding leaves a packed picture's pixels: in memory (a decoding
-// thread), or in the file, checked, for the renderer to decompress straight
-// into the texture it makes (the game's thread).
+// thread), or in the file, for the renderer to check and decompress
+// straight into the texture it makes (the game's thread).
 enum class DecodeTo { Image, Texture };
 
 // Reads and decodes the file, its header checked against the file's size
