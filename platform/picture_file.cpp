@@ -24,10 +24,6 @@ struct DecompressContext {
     ~DecompressContext() { ZSTD_freeDCtx(d); }
 };
 
-uint32_t le32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
 void putLe32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
 }
@@ -73,7 +69,7 @@ PictureRead checkPackedPicture(const void* data, size_t len, PackedPixels& out, 
         sized != PictureRead::Done)
         return sized;
     const auto* file = static_cast<const uint8_t*>(data);
-    const uint32_t flags = le32(file + 16);
+    const uint32_t flags = head.flags;
     if (flags & ~kPackedOpaque) {
         err = "the header's flags at byte 16 (" + std::to_string(flags) + ") are not known";
         return PictureRead::Broken;
@@ -103,7 +99,7 @@ PictureRead checkPackedPicture(const void* data, size_t len, PackedPixels& out, 
         return PictureRead::Broken;
     }
 #ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION  // the fuzzer's bytes reach the decompressor
-    if (packedCrc(file, len) != le32(file + 20)) {
+    if (packedCrc(file, len) != head.crc) {
         err = "the file is damaged: its CRC-32 at byte 20 does not match";
         return PictureRead::Broken;
     }

@@ -56,6 +56,7 @@ struct PictureHead {
     PictureKind kind = PictureKind::Unknown;
     bool sized = false;
     uint32_t w = 0, h = 0;
+    uint32_t flags = 0, crc = 0;  // a packed picture's, when sized
 };
 
 // The head of the picture file whose first n bytes these are (at most

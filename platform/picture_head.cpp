@@ -30,6 +30,8 @@ PictureHead pictureHead(const void* head, size_t n) {
             ph.sized = true;
             ph.w = le32(p + 8);
             ph.h = le32(p + 12);
+            ph.flags = le32(p + 16);
+            ph.crc = le32(p + 20);
         }
     } else if (std::memcmp(p, kPngSignature, 8) == 0) {
         ph.kind = PictureKind::Png;
