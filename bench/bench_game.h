@@ -53,8 +53,9 @@ public:
     eng::Engine& engine() { return *engine_; }
 
     bool frame(const eng::FrameInput& in = {}) { return engine_->frame(in, dt_); }
-    // Draws the last frame now: headless, a frame's drawing is carried out
-    // when the next frame begins (or the picture is read).
+    // Draws the last frame now, as a window presents each frame: headless,
+    // a frame is drawn only when its picture is read, and a frame that the
+    // next one replaces first is not drawn at all.
     void show() { engine_->renderer().present(); }
 
     int roomIndex(const std::string& name) const {

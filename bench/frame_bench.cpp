@@ -52,7 +52,10 @@ void frames(benchmark::State& state, const std::string& room, bool changed) {
     g->engine().awaitPictures();
     eng::FrameInput in;
     in.exposed = changed;
-    for (auto _ : state) g->frame(in);
+    for (auto _ : state) {  // as a window presents it
+        g->frame(in);
+        g->show();
+    }
     if (g->room() != room) state.SkipWithError(("the game left " + room).c_str());
 }
 

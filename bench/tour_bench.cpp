@@ -75,7 +75,10 @@ Tour tour(const bench::Variant& variant, unsigned seed) {
                 std::snprintf(t.slowest, sizeof t.slowest, "%s", room.c_str());
             }
             if (round > 0) t.maxAgain = std::max(t.maxAgain, ms);
-            for (int i = 1; i < kFramesPerRoom; ++i) g->frame();
+            for (int i = 1; i < kFramesPerRoom; ++i) {  // each presented, as in a window
+                g->frame();
+                g->show();
+            }
             if (std::getenv("TOUR_TRACE"))
                 std::fprintf(stderr, "%-36s %7.1f ms hwm %6.1f rss %6.1f held %6.1f\n",
                              room.c_str(), ms, bench::statusMiB("VmHWM"), bench::statusMiB("VmRSS"),

@@ -39,6 +39,14 @@ void FrameRecorder::settle() {
 
 void FrameRecorder::submit(FrameCmd c) {
     if (c.kind == FrameCmd::Clear) {  // a new frame
+        // A frame nobody saw (never presented, read or drawn midway) is
+        // not drawn: the clear covers all of it, and the output still holds
+        // the picture of the list it was drawn from.
+        if (frameOpen_ && frameDeferred_) {
+            frameCmds_.clear();
+            frameDeferred_ = false;
+            frameOpen_ = false;
+        }
         settle();
         frameOpen_ = frameDeferred_ = frameComplete_ = true;
         frameCmds_.push_back(std::move(c));

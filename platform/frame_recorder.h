@@ -37,10 +37,11 @@ protected:
 };
 
 // A frame on the output is the list of commands since the output was last
-// cleared. It is kept, not drawn, until it is needed (read back, presented,
-// the next frame begins or a texture is about to change): then it is drawn
-// only if it differs from the list whose picture the output holds, or the
-// output was exposed, resized or lost.
+// cleared. It is kept, not drawn, until it is needed (read back, presented
+// or a texture is about to change): then it is drawn only if it differs from
+// the list whose picture the output holds, or the output was exposed,
+// resized or lost. A frame that the next frame's clear replaces before it
+// was needed is never drawn (headless, nothing presents the frames).
 class FrameRecorder {
 public:
     // A frame's list is kept for comparison up to this many commands;

@@ -132,7 +132,22 @@ INSTANTIATE_TEST_SUITE_P(
                       RuleCase{"the output exposed", [](FrameRecorder& r) { r.expose(); },
                                [](FrameRecorder& r) { frame(r, {copyCmd()}); }, true},
                       RuleCase{"presented in between", [](FrameRecorder& r) { r.presented(); },
-                               [](FrameRecorder& r) { frame(r, {copyCmd()}); }, false}),
+                               [](FrameRecorder& r) { frame(r, {copyCmd()}); }, false},
+                      // A frame that the next frame's clear replaced before
+                      // anything needed it is never drawn, and the output
+                      // keeps the picture it was drawn from.
+                      RuleCase{"an unseen frame in between then the same",
+                               [](FrameRecorder& r) {
+                                   r.submit(clearCmd());
+                                   r.submit(copyCmd(3, 11));
+                               },
+                               [](FrameRecorder& r) { frame(r, {copyCmd()}); }, false},
+                      RuleCase{"an unseen frame in between then it again",
+                               [](FrameRecorder& r) {
+                                   r.submit(clearCmd());
+                                   r.submit(copyCmd(3, 11));
+                               },
+                               [](FrameRecorder& r) { frame(r, {copyCmd(3, 11)}); }, true}),
     [](const auto& info) {
         std::string n = info.param.what;
         for (char& ch : n)

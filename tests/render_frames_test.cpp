@@ -163,6 +163,30 @@ TEST(FrameOrder, AStillRoomIsDrawnOnceAndAChangedFrameShows) {
     EXPECT_EQ(r.drawCounts().drawn, drawn + 1);
 }
 
+// Headless, a frame that nothing presents or reads is not drawn at all:
+// the next frame's clear replaces it. What is read is the last frame.
+TEST(FrameOrder, FramesThatNothingShowsAreNotDrawn) {
+    fx::TestGame g;
+    g.writePng("pics/rg.png", fx::strip(8, 8, {{255, 0, 0}, {0, 255, 0}}));
+    g.sprite("rg frames 2 size 8 8 picture \"pics/rg.png\"");
+    g.object("a", {}, "sprite rg");
+    g.room("r1", "layer \"L\" depth 0\ninstance 100001 a layer \"L\" at 0 0 scale 4 4");
+    g.start();
+    g.frame();
+    plat::Renderer& r = g.engine().renderer();
+    EXPECT_EQ(fx::pixel(g.screen(), 16, 16), (fx::Rgb{255, 0, 0}));
+    const uint64_t drawn = r.drawCounts().drawn;
+    for (int i = 1; i <= 4; ++i) {  // green, red, green, red
+        fx::inst(100001)[fx::var("image_index")] = i % 2;
+        g.frame();
+    }
+    EXPECT_EQ(r.drawCounts().drawn, drawn);
+    fx::inst(100001)[fx::var("image_index")] = 1;
+    g.frame();
+    EXPECT_EQ(fx::pixel(g.screen(), 16, 16), (fx::Rgb{0, 255, 0}));
+    EXPECT_EQ(r.drawCounts().drawn, drawn + 1);
+}
+
 // --- in a window (run under a virtual display; skipped without one)
 
 class RenderWindow : public ::testing::Test {
