@@ -53,6 +53,12 @@ void Renderer::Impl::bindCurrent() {
 
 void Renderer::Impl::submit(FrameCmd c) {
     if (current != -1) {
+        // A new surface cleared before use (the video players): already so.
+        auto it = textures.find(current);
+        const Color& k = c.color;
+        if (it != textures.end() && it->second.blank && c.kind == FrameCmd::Clear && k.r == 0 &&
+            k.g == 0 && k.b == 0 && k.a == 0)
+            return;
         beforeTextureWrite(current);
         draw(c);
         return;
@@ -152,6 +158,7 @@ std::unique_ptr<Renderer> Renderer::create(Mode mode, const std::string& title, 
         m.maxTextureH = info.max_texture_height;
         m.fastScaling = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
         m.lockInPlace = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        m.blankTargets = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
     auto r = std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
     r->clear(Color{0, 0, 0, 255});

@@ -66,6 +66,7 @@ struct Renderer::Impl final : FrameDrawer {
         int w = 0, h = 0;
         bool target = false;
         bool still = true;     // never written since it was made: pre-scaled copies stay right
+        bool blank = false;    // a target nothing was written into, known transparent black
         uint64_t version = 0;  // counts the writes into it
         void destroy() {
             for (Part& p : parts)
@@ -81,6 +82,9 @@ struct Renderer::Impl final : FrameDrawer {
     // texture's own memory (no copy of it kept beside), so a packed picture
     // is decompressed straight into it.
     bool lockInPlace = false;
+    // The software renderer: a new target's memory is zero-filled, so it
+    // holds transparent black until something is written into it.
+    bool blankTargets = false;
 
     // ---- Pre-scaled copies ----
     // A piece of a picture scaled to a size, drawn 1:1 in its place: the

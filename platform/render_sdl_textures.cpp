@@ -146,6 +146,7 @@ void Renderer::Impl::beforeTextureWrite(TextureId t) {
     auto it = textures.find(t);
     if (it == textures.end()) return;
     ++it->second.version;
+    it->second.blank = false;
     for (Part& p : it->second.parts) p.opaque = false;
 }
 
@@ -219,6 +220,7 @@ TextureId Renderer::createTarget(int w, int h) {
     t.h = h;
     t.target = true;
     t.still = false;
+    t.blank = impl_->blankTargets;
     return impl_->add(std::move(t));
 }
 

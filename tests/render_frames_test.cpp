@@ -142,7 +142,9 @@ TEST(FrameOrder, APictureChangedAfterItWasDrawnShowsAsDrawn) {
 }
 
 // The engine's frames: a room that stays the same is drawn once; a sprite
-// frame changed by the game shows in the next frame.
+// frame changed by the game shows in the next frame. Headless, a frame that
+// nothing presents or reads is not drawn at all: the next frame's clear
+// replaces it, and what is read is the last frame.
 TEST(FrameOrder, AStillRoomIsDrawnOnceAndAChangedFrameShows) {
     fx::TestGame g;
     g.writePng("pics/rg.png", fx::strip(8, 8, {{255, 0, 0}, {0, 255, 0}}));
@@ -157,26 +159,7 @@ TEST(FrameOrder, AStillRoomIsDrawnOnceAndAChangedFrameShows) {
     g.frames(3);
     EXPECT_EQ(fx::pixel(g.screen(), 16, 16), (fx::Rgb{255, 0, 0}));
     EXPECT_EQ(r.drawCounts().drawn, drawn);
-    fx::inst(100001)[fx::var("image_index")] = 1;
-    g.frame();
-    EXPECT_EQ(fx::pixel(g.screen(), 16, 16), (fx::Rgb{0, 255, 0}));
-    EXPECT_EQ(r.drawCounts().drawn, drawn + 1);
-}
-
-// Headless, a frame that nothing presents or reads is not drawn at all:
-// the next frame's clear replaces it. What is read is the last frame.
-TEST(FrameOrder, FramesThatNothingShowsAreNotDrawn) {
-    fx::TestGame g;
-    g.writePng("pics/rg.png", fx::strip(8, 8, {{255, 0, 0}, {0, 255, 0}}));
-    g.sprite("rg frames 2 size 8 8 picture \"pics/rg.png\"");
-    g.object("a", {}, "sprite rg");
-    g.room("r1", "layer \"L\" depth 0\ninstance 100001 a layer \"L\" at 0 0 scale 4 4");
-    g.start();
-    g.frame();
-    plat::Renderer& r = g.engine().renderer();
-    EXPECT_EQ(fx::pixel(g.screen(), 16, 16), (fx::Rgb{255, 0, 0}));
-    const uint64_t drawn = r.drawCounts().drawn;
-    for (int i = 1; i <= 4; ++i) {  // green, red, green, red
+    for (int i = 1; i <= 4; ++i) {  // green, red, green, red: none of them read
         fx::inst(100001)[fx::var("image_index")] = i % 2;
         g.frame();
     }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <ostream>
 #include <set>
@@ -242,6 +243,52 @@ TEST_P(TransparentTarget, ClearedTargetLeavesWhatIsUnder) {
 INSTANTIATE_TEST_SUITE_P(Backgrounds, TransparentTarget,
                          ::testing::Values(Color{0, 0, 0, 0}, Color{0, 200, 0, 255},
                                            Color{30, 60, 90, 255}));
+
+// A clear to transparent black leaves a target see-through whatever was
+// written into it before, and a new target is see-through from the start.
+struct EarlierWrite {
+    const char* what;
+    std::function<void(Renderer&, plat::TextureId)> write;  // with the target bound
+};
+
+class ClearAfterWrite : public RenderTest, public ::testing::WithParamInterface<EarlierWrite> {};
+
+TEST_P(ClearAfterWrite, ATransparentClearLeavesNothingOfIt) {
+    plat::TextureId t = r->createTarget(16, 16);
+    ASSERT_NE(t, -1);
+    r->setTarget(t);
+    GetParam().write(*r, t);
+    r->clear(Color{0, 0, 0, 0});
+    r->setTarget(-1);
+    r->clear(Color{0, 200, 0, 255});
+    r->drawTexture(t, {}, RectF{0, 0, 16, 16}, 1, kWhite);
+    Image img = read();
+    for (auto [x, y] : {std::pair{2, 2}, std::pair{12, 12}})
+        EXPECT_TRUE(same(pixel(img, x, y), Color{0, 200, 0, 255})) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, ClearAfterWrite,
+    ::testing::Values(EarlierWrite{"nothing", [](Renderer&, plat::TextureId) {}},
+                      EarlierWrite{"a box",
+                                   [](Renderer& r, plat::TextureId) {
+                                       r.fillRect(RectF{0, 0, 16, 16}, kWhite);
+                                   }},
+                      EarlierWrite{"a clear to red",
+                                   [](Renderer& r, plat::TextureId) {
+                                       r.clear(Color{255, 0, 0, 255});
+                                   }},
+                      EarlierWrite{"an upload",
+                                   [](Renderer& r, plat::TextureId t) {
+                                       Image red = solid(16, 16, Color{255, 0, 0, 255});
+                                       r.updateTexture(t, red.rgba.data(), 16 * 4);
+                                   }}),
+    [](const auto& info) {
+        std::string n = info.param.what;
+        for (char& ch : n)
+            if (ch == ' ') ch = '_';
+        return n;
+    });
 
 class UpdateKinds : public RenderTest, public ::testing::WithParamInterface<bool> {};
 
