@@ -31,13 +31,11 @@ DecodedPicture decodePictureFile(const PictureFile& f, DecodeTo to) {
     plat::PictureRead read;
     plat::Image& img = d.image;
     // A packed picture for the texture is left packed.
-    const bool packedForTexture =
-        to == DecodeTo::Texture &&
-        plat::pictureHead(bytes.data(), bytes.size()).kind == plat::PictureKind::Packed;
+    const plat::PictureHead head = plat::pictureHead(bytes.data(), bytes.size());
+    const bool packedForTexture = to == DecodeTo::Texture && head.kind == plat::PictureKind::Packed;
     if (packedForTexture) {
         // Its size here, for the message; the renderer checks the rest of
         // the file as it makes the texture, before it decompresses.
-        const plat::PictureHead head = plat::pictureHead(bytes.data(), bytes.size());
         read = head.sized ? plat::checkPictureSize(head.w, head.h, w, h, img.w, img.h, err)
                           : plat::PictureRead::Done;
     } else {

@@ -54,11 +54,11 @@ void Renderer::Impl::bindCurrent() {
 void Renderer::Impl::submit(FrameCmd c) {
     if (current != -1) {
         // A new surface cleared before use (the video players): already so.
-        auto it = textures.find(current);
         const Color& k = c.color;
-        if (it != textures.end() && it->second.blank && c.kind == FrameCmd::Clear && k.r == 0 &&
-            k.g == 0 && k.b == 0 && k.a == 0)
-            return;
+        if (c.kind == FrameCmd::Clear && k.r == 0 && k.g == 0 && k.b == 0 && k.a == 0) {
+            auto it = textures.find(current);
+            if (it != textures.end() && it->second.blank) return;
+        }
         beforeTextureWrite(current);
         draw(c);
         return;
@@ -157,8 +157,7 @@ std::unique_ptr<Renderer> Renderer::create(Mode mode, const std::string& title, 
         m.maxTextureW = info.max_texture_width;
         m.maxTextureH = info.max_texture_height;
         m.fastScaling = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-        m.lockInPlace = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-        m.blankTargets = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        m.software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
     auto r = std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
     r->clear(Color{0, 0, 0, 255});

@@ -78,13 +78,11 @@ struct Renderer::Impl final : FrameDrawer {
     TextureId nextTexture = 1;
     bool targetsLostPending = false;
     int maxTextureW = 0, maxTextureH = 0;  // the renderer's largest texture
-    // The software renderer: a streaming texture's lock hands out the
+    // The software renderer. A streaming texture's lock hands out the
     // texture's own memory (no copy of it kept beside), so a packed picture
-    // is decompressed straight into it.
-    bool lockInPlace = false;
-    // The software renderer: a new target's memory is zero-filled, so it
-    // holds transparent black until something is written into it.
-    bool blankTargets = false;
+    // is decompressed straight into it; and a new target's memory is
+    // zero-filled, so it holds transparent black until it is written.
+    bool software = false;
 
     // ---- Pre-scaled copies ----
     // A piece of a picture scaled to a size, drawn 1:1 in its place: the

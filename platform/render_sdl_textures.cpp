@@ -184,7 +184,7 @@ TextureId Renderer::createTextureFromPicture(const void* data, size_t len, int w
         return -1;
     };
     PackedPixels packed;
-    if (impl_->lockInPlace && pictureHead(data, len).kind == PictureKind::Packed) {
+    if (impl_->software && pictureHead(data, len).kind == PictureKind::Packed) {
         switch (checkPackedPicture(data, len, packed, err, w, h)) {
             case PictureRead::Done: break;
             case PictureRead::WrongSize: return sizeFault(packed.w, packed.h);
@@ -220,7 +220,7 @@ TextureId Renderer::createTarget(int w, int h) {
     t.h = h;
     t.target = true;
     t.still = false;
-    t.blank = impl_->blankTargets;
+    t.blank = impl_->software;
     return impl_->add(std::move(t));
 }
 
