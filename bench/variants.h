@@ -28,6 +28,8 @@ struct Variant {
     // What buffers and surfaces hold forgotten: video grabs and uploads
     // written again when their bytes are in place, every upload looked at.
     bool rewriteUnchanged = false;
+    // Each video frame decoded as soon as the one before it is shown.
+    bool videoDecodedAhead = false;
 
     // The engine's options for a game with it.
     eng::Options options() const {
@@ -35,6 +37,7 @@ struct Variant {
         opts.pictures = pictures;
         opts.gameFile = gameFile;
         opts.rewriteUnchanged = rewriteUnchanged;
+        opts.videoDecodedAhead = videoDecodedAhead;
         return opts;
     }
 };
@@ -61,6 +64,9 @@ inline std::vector<Variant> variants() {
     // again, as the game has it, or every grab and upload carried out and
     // every upload looked at for see-through pixels.
     p.push_back({"video_rewritten", {}, true, "", true});
+    // A video's next frame decoded a frame ahead, to learn its time from the
+    // frame, rather than in the frame that shows it.
+    p.push_back({"video_decoded_ahead", {}, true, "", false, true});
     // The packer's picture files: packed pictures of 256 KiB of pixels as
     // the game has them, against 64 KiB, 1 MiB, one strip a sprite, and PNG
     // files of 256 KiB.

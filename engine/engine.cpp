@@ -69,6 +69,7 @@ void Engine::load() {
         if (onTrace) onTrace("video", op + (args.empty() ? "" : " " + args));
     });
     video_.setConsole([this](const std::string& line) { console(line); });
+    video_.setDecodesAhead(opts_.videoDecodedAhead);
 }
 
 void Engine::end() {

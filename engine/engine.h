@@ -84,6 +84,9 @@ struct Options {
     // the bytes they would write are already in place, and every upload's
     // pixels are looked at for see-through ones.
     bool rewriteUnchanged = false;
+    // Benchmark setting: each video frame is decoded as soon as the one
+    // before it is shown, rather than in the frame that shows it.
+    bool videoDecodedAhead = false;
 };
 
 // Everything a frame's input brings, gathered before its events run.

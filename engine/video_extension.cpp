@@ -96,6 +96,7 @@ double VideoExtension::add(const std::string& path) {
         if (trace_) trace_("add", quoted(path) + " -1");
         return -1;
     }
+    dec->setDecodesAhead(decodesAhead_);
     auto v = std::make_unique<Video>();
     v->handle = nextHandle_++;
     v->dec = std::move(dec);

@@ -37,6 +37,9 @@ public:
 
     void setTrace(TraceFn fn) { trace_ = std::move(fn); }
     void setConsole(ConsoleFn fn) { console_ = std::move(fn); }
+    // Benchmark setting for the videos added from now on: each frame is
+    // decoded as soon as the one before it is shown (VideoDecoder::setDecodesAhead).
+    void setDecodesAhead(bool on) { decodesAhead_ = on; }
 
     // Starts an engine frame and advances the clock of every playing video
     // by dt seconds. The engine calls it once per frame, before the frame's
@@ -92,6 +95,7 @@ private:
     TraceFn trace_;
     ConsoleFn console_;
     std::string lastError_;
+    bool decodesAhead_ = false;
 };
 
 }  // namespace eng

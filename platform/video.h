@@ -69,9 +69,16 @@ public:
     // Decodes forward until the current frame is the last one whose time is
     // <= t (seconds from the start), decoding at most maxFrames frames on the
     // way: a video behind t shows the last frame decoded and catches up in
-    // later calls. Returns false once the stream has no frame after the
-    // current one and t lies past it: the video has ended.
+    // later calls. A frame is decoded in the call whose t reaches it: the
+    // time of the packet it comes from says when, as WebM's codecs give each
+    // packet one frame with the packet's time (after a packet that gave no
+    // frame, the next frame is decoded ahead to learn its time). Returns
+    // false once the stream has no frame after the current one and t lies
+    // past it: the video has ended.
     bool advanceTo(double t, int maxFrames = INT_MAX);
+    // Benchmark setting: each frame is decoded as soon as the one before it
+    // is shown, to learn its time from the frame itself; off by default.
+    void setDecodesAhead(bool on);
     // Back to the first frame.
     bool rewind();
     // How many frames went to the decoder since the video was opened.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
@@ -216,6 +217,15 @@ struct VideoDecoder::Impl {
 
     uint64_t shown = 0;  // frames put on show
     bool hasNext = false;
+    // Each frame is decoded when it is due, not a frame ahead: the time of
+    // the packet it comes from says when that is. The WebM codecs give a
+    // frame its packet's time, one frame a packet, so the decoder's next
+    // frame is the next packet's once it has given a frame for every packet
+    // it took. Until it has (a packet that gave none), and always with
+    // decodeAhead, the next frame is decoded to learn its time.
+    bool decodeAhead = false;
+    bool held = false;       // pkt holds the stream's next packet, not yet due
+    int owed = 0;            // packets taken that the decoder gave no frame for yet
     bool demuxDone = false;  // end of file reached, decoder sent the flush packet
     bool drained = false;    // decoder gave its last frame
     double lastTime = 0;     // time of the last frame decoded (for frames without one)
@@ -226,8 +236,9 @@ struct VideoDecoder::Impl {
     int lastErr = 0;
     std::string brokeOff;  // why reading stopped short of the end
 
-    // What decodeNext found.
-    enum class Next { Frame, Later, End };
+    // What decodeNext found: a frame, none within maxFrames, none before
+    // the clock, or the end of the stream.
+    enum class Next { Frame, Later, NotDue, End };
 
     ~Impl() {
         sws_freeContext(sws);
@@ -258,15 +269,24 @@ struct VideoDecoder::Impl {
             std::memcpy(dst + row * size_t(y), pix + size_t(stride) * y, row);
     }
 
+    // The time of a packet of the stream, when it tells its frame's.
+    bool packetTime(const AVPacket* p, double& t) const {
+        if (decodeAhead || p->pts == AV_NOPTS_VALUE || origin == AV_NOPTS_VALUE) return false;
+        t = double(p->pts - origin) * av_q2d(timeBase);
+        return true;
+    }
+
     // Decodes the following frame into `next`, sending at most maxFrames
-    // frames to the decoder: Later when that was not enough, End once the
-    // stream is exhausted (or its reading broke off).
-    Next decodeNext(int maxFrames = INT_MAX) {
+    // frames to the decoder: Later when that was not enough, NotDue when
+    // the next packet's frame comes after `due` (the packet is kept for
+    // later), End once the stream is exhausted (or its reading broke off).
+    Next decodeNext(int maxFrames = INT_MAX, double due = HUGE_VAL) {
         int sent = 0;
         while (!drained) {
             int ret = avcodec_receive_frame(codec, next);
             if (ret == 0) {
                 nextTime = frameTime(next);
+                if (owed > 0) --owed;
                 return Next::Frame;
             }
             if (ret != AVERROR(EAGAIN) || demuxDone) {
@@ -275,24 +295,37 @@ struct VideoDecoder::Impl {
                 break;
             }
             if (sent >= maxFrames && !input.stopped()) return Next::Later;
-            // Too much read, or too long to open: the stream ends here.
-            ret = input.stopped() ? AVERROR_EXIT : av_read_frame(fmt, pkt);
-            if (ret < 0 && input.overBudget && !input.timed)
-                brokeOff = "video " + quotedName(name) + " ends early: more than " +
-                           mebibytes(VideoDecoder::kCallReadLimit) +
-                           " read for one frame (the file is damaged)";
-            if (ret < 0) {
-                if (ret != AVERROR_EOF) lastErr = ret;
-                demuxDone = true;
-                avcodec_send_packet(codec, nullptr);  // drain the frames still held
-                continue;
+            if (!held) {
+                // Too much read, or too long to open: the stream ends here.
+                ret = input.stopped() ? AVERROR_EXIT : av_read_frame(fmt, pkt);
+                if (ret < 0 && input.overBudget && !input.timed)
+                    brokeOff = "video " + quotedName(name) + " ends early: more than " +
+                               mebibytes(VideoDecoder::kCallReadLimit) +
+                               " read for one frame (the file is damaged)";
+                if (ret < 0) {
+                    if (ret != AVERROR_EOF) lastErr = ret;
+                    demuxDone = true;
+                    avcodec_send_packet(codec, nullptr);  // drain the frames still held
+                    continue;
+                }
+                if (pkt->stream_index != stream) {
+                    av_packet_unref(pkt);
+                    continue;
+                }
             }
-            if (pkt->stream_index == stream) {
-                ++sent;
-                ++decoded;
-                ret = avcodec_send_packet(codec, pkt);
-                if (ret < 0 && ret != AVERROR(EAGAIN)) lastErr = ret;  // damaged packet: skip it
+            // With nothing owed, the decoder's next frame is this packet's.
+            if (double t = 0; owed == 0 && packetTime(pkt, t) && t > due + kTimeEps) {
+                held = true;
+                return Next::NotDue;
             }
+            held = false;
+            ++sent;
+            ++decoded;
+            ret = avcodec_send_packet(codec, pkt);
+            if (ret < 0 && ret != AVERROR(EAGAIN))
+                lastErr = ret;  // damaged packet: skip it
+            else
+                ++owed;
             av_packet_unref(pkt);
         }
         return Next::End;
@@ -388,6 +421,9 @@ struct VideoDecoder::Impl {
     }
 
     void resetStream() {
+        if (held) av_packet_unref(pkt);
+        held = false;
+        owed = 0;
         hasNext = demuxDone = drained = anyDecoded = false;
         lastTime = curTime = curEnd = 0;
         lastErr = 0;
@@ -652,24 +688,27 @@ bool VideoDecoder::advanceTo(double t, int maxFrames) {
     Working working(&d);
     d.input.allow(kCallReadLimit);
     const uint64_t start = d.decoded;
-    bool changed = false, behind = false;
+    bool changed = false, behind = false, later = false;
     for (;;) {
         if (!d.hasNext) {
             const int64_t used = int64_t(d.decoded - start);
             const int left = maxFrames == INT_MAX
                                  ? INT_MAX
                                  : int(std::max<int64_t>(0, int64_t(maxFrames) - used));
-            Impl::Next n = d.decodeNext(left);
+            Impl::Next n = d.decodeNext(left, t);
             d.hasNext = n == Impl::Next::Frame;
             behind = n == Impl::Next::Later;
+            later = n == Impl::Next::NotDue;
         }
         if (!d.hasNext || d.nextTime > t + kTimeEps) break;
         d.show();
         changed = true;
     }
     if (changed) d.converted = false;  // converted when it is wanted
-    return d.hasNext || behind || t + kTimeEps < d.curEnd;
+    return d.hasNext || behind || later || t + kTimeEps < d.curEnd;
 }
+
+void VideoDecoder::setDecodesAhead(bool on) { impl_->decodeAhead = on; }
 
 bool VideoDecoder::rewind() {
     Impl& d = *impl_;

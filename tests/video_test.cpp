@@ -423,6 +423,42 @@ TEST_F(VideoTest, PlayingShowsEveryFrameInTurn) {
         EXPECT_EQ(pictures[i], clipAt(i / 10.0)) << "frame " << i;
 }
 
+// A frame is decoded when the clock reaches it, not a frame ahead: the
+// packet's time says when it is due. Decoded ahead, the same frames show.
+TEST_F(VideoTest, AFrameIsDecodedWhenTheClockReachesIt) {
+    constexpr double kRewind = -1;
+    struct Step {
+        double t;  // kRewind: back to the start
+        double shows;
+        uint64_t decoded, decodedAhead;
+        bool more;
+    } steps[] = {
+        {0, 0, 1, 2, true},  // the first frame, decoded as the video opened
+        {0.05, 0, 1, 2, true},
+        // The first frame decoded again; the packet kept for 0.1 s is dropped.
+        {kRewind, 0, 2, 3, true},
+        {0.1, 0.1, 3, 5, true},
+        {0.35, 0.3, 5, 7, true},  // two frames due at once
+        {0.9, 0.9, 11, 12, true},
+        {0.95, 0.9, 11, 12, true},  // the last frame lasts until 1.0 s
+        {1.0, 0.9, 11, 12, false},
+    };
+    for (bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "decoded ahead" : "decoded when due");
+        std::string err;
+        auto d = plat::VideoDecoder::open(file("clip.webm"), err);
+        ASSERT_TRUE(d) << err;
+        d->setDecodesAhead(ahead);
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.t);
+            const bool more = s.t == kRewind ? d->rewind() : d->advanceTo(s.t);
+            EXPECT_EQ(more, s.more);
+            EXPECT_EQ(d->framesDecoded(), ahead ? s.decodedAhead : s.decoded);
+            EXPECT_EQ(Bytes(d->frame(), d->frame() + d->frameBytes()), clipAt(s.shows));
+        }
+    }
+}
+
 TEST_F(VideoTest, RunsAreRepeatable) {
     auto run = [] {
         eng::VideoExtension ext;
