@@ -688,7 +688,8 @@ bool VideoDecoder::advanceTo(double t, int maxFrames) {
     Working working(&d);
     d.input.allow(kCallReadLimit);
     const uint64_t start = d.decoded;
-    bool changed = false, behind = false, later = false;
+    // A frame may follow that is not decoded yet: behind the clock, or not due.
+    bool changed = false, undecoded = false;
     for (;;) {
         if (!d.hasNext) {
             const int64_t used = int64_t(d.decoded - start);
@@ -697,15 +698,14 @@ bool VideoDecoder::advanceTo(double t, int maxFrames) {
                                  : int(std::max<int64_t>(0, int64_t(maxFrames) - used));
             Impl::Next n = d.decodeNext(left, t);
             d.hasNext = n == Impl::Next::Frame;
-            behind = n == Impl::Next::Later;
-            later = n == Impl::Next::NotDue;
+            undecoded = n == Impl::Next::Later || n == Impl::Next::NotDue;
         }
         if (!d.hasNext || d.nextTime > t + kTimeEps) break;
         d.show();
         changed = true;
     }
     if (changed) d.converted = false;  // converted when it is wanted
-    return d.hasNext || behind || later || t + kTimeEps < d.curEnd;
+    return d.hasNext || undecoded || t + kTimeEps < d.curEnd;
 }
 
 void VideoDecoder::setDecodesAhead(bool on) { impl_->decodeAhead = on; }
